@@ -1,0 +1,20 @@
+// The application: creates the main window and runs the message loop until the
+// main window has closed; then destroys it and returns the exit status.
+#pragma once
+
+class TWindow;
+
+class TApplication {
+public:
+  explicit TApplication(const char* name);
+  virtual ~TApplication();
+  // Creates MainWindow.
+  virtual void InitMainWindow() = 0;
+  int Run();
+  const char* GetName() const { return Name; }
+
+  TWindow* MainWindow = nullptr;
+
+protected:
+  const char* Name;
+};

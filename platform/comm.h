@@ -1,0 +1,52 @@
+// The serial communications driver. COMn maps to the device in the environment
+// variable SKELVANE_COMn, or to /dev/ttyS(n-1) when it is unset.
+#pragma once
+#include "platform/types.h"
+
+constexpr uint16 CE_RXOVER = 0x0001;   // the driver's receive queue overflowed
+constexpr uint16 CE_OVERRUN = 0x0002;  // the device lost bytes
+constexpr uint16 CE_RXPARITY = 0x0004;
+constexpr uint16 CE_FRAME = 0x0008;
+constexpr uint16 CE_IOE = 0x0400;  // the device has gone (hangup) or failed
+
+constexpr uint16 CN_RECEIVE = 0x0001;  // notification bit: the receive threshold is reached
+
+constexpr int16 IE_OPEN = -2;     // cannot be opened (absent, not a terminal, held elsewhere)
+constexpr int16 IE_NOPEN = -3;    // not open
+constexpr int16 IE_MEMORY = -4;
+constexpr int16 IE_DEFAULT = -5;  // bad device-control string
+
+struct TDCB {
+  int16 Id = -1;  // device the block belongs to
+  uint32 BaudRate = 0;
+  uint8 ByteSize = 8;
+  uint8 Parity = 0;    // 0 none, 1 odd, 2 even
+  uint8 StopBits = 0;  // 0 one, 2 two
+};
+
+struct TComStat {
+  uint16 InQueue = 0;
+  uint16 OutQueue = 0;
+};
+
+// Opens "COMn"; returns a device id >= 0, or a negative IE_ code.
+int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize);
+// Fills the block from a string such as "COM2:2400,n,8,1"; 0 on success, negative when refused.
+int BuildCommDCB(const char* def, TDCB* dcb);
+// Applies speed and framing to the device named by dcb->Id; 0 on success.
+int SetCommState(const TDCB* dcb);
+// Returns and clears the error bits; fills the queue counts when stat is given.
+int GetCommError(int16 id, TComStat* stat);
+// queue 0: transmit queue, 1: receive queue. 0 on success.
+int FlushComm(int16 id, int queue);
+// Copies at most size waiting bytes without waiting; their number, or negative on error.
+int ReadComm(int16 id, void* buf, int size);
+// Queues bytes for output; the number accepted, or negative on error.
+int WriteComm(int16 id, const void* buf, int size);
+// Sends one byte ahead of the bytes queued for output; 0 on success.
+int TransmitCommChar(int16 id, char c);
+// Posts EvCommNotify(id, CN_RECEIVE) to the window once at least rxThreshold bytes are
+// waiting; txThreshold -1 asks for no transmit notifications. true on success.
+bool EnableCommNotification(int16 id, HWND hwnd, int16 rxThreshold, int16 txThreshold);
+// 0 on success.
+int CloseComm(int16 id);

@@ -1,0 +1,75 @@
+#include "platform/dialog.h"
+
+#include "platform/common/peer.h"
+#include "platform/metrics.h"
+
+TDialog::TDialog(TWindow* parent, const char* templateName)
+    : TWindow(parent, templateName), Template(FindDialog(templateName)) {
+  Attr.Style = WS_CAPTION | WS_SYSMENU;
+  if (Template) {
+    TDialogUnits du = GetDialogBaseUnits();
+    Attr.X = Template->X * du.x / 4;
+    Attr.Y = Template->Y * du.y / 8;
+    Attr.W = Template->W * du.x / 4;
+    Attr.H = Template->H * du.y / 8;
+    Caption = Template->Caption ? Template->Caption : "";
+    for (const auto& c : Template->Controls)
+      if (c.Id != -1) Items.push_back({c.Id, c.Text ? c.Text : ""});
+  }
+}
+
+TDialog::~TDialog() { DestroyPeer(); }
+
+int TDialog::Execute() {
+  Result = IDCANCEL;
+  CloseFlag = false;
+  if (!Create()) return IDCANCEL;
+  Show(true);
+  Running = true;
+  PeerRunModal(*this);
+  Running = false;
+  DestroyPeer();
+  return Result;
+}
+
+bool TDialog::CreateModeless() {
+  if (!Create()) return false;
+  Show(true);
+  return true;
+}
+
+void TDialog::CloseDialog(int result) {
+  Result = result;
+  if (Running) {
+    Running = false;
+    PeerEndModal(*this);
+  } else {
+    Show(false);
+  }
+}
+
+void TDialog::EvCommand(int id) {
+  if (id == IDOK) {
+    if (CanClose()) CloseDialog(IDOK);
+  } else if (id == IDCANCEL) {
+    CloseDialog(IDCANCEL);
+  }
+}
+
+void TDialog::SetItemText(int id, const char* text) {
+  for (auto& item : Items)
+    if (item.Id == id) {
+      item.Text = text ? text : "";
+      if (Peer) PeerItemTextChanged(*this, id, item.Text);
+      return;
+    }
+  Items.push_back({id, text ? text : ""});
+}
+
+std::string TDialog::GetItemText(int id) const {
+  std::string typed;
+  if (Peer && PeerReadItemText(*this, id, typed)) return typed;
+  for (const auto& item : Items)
+    if (item.Id == id) return item.Text;
+  return "";
+}

@@ -1,0 +1,8 @@
+#include "platform/eventloop.h"
+
+namespace {
+TEventLoop* gLoop = nullptr;
+}
+
+void SetEventLoop(TEventLoop* loop) { gLoop = loop; }
+TEventLoop* GetEventLoop() { return gLoop; }

@@ -1,0 +1,68 @@
+#include "platform/gdi.h"
+
+namespace {
+int gLive = 0;
+
+TGdiObject MakeStock(TGdiKind kind, TColor color) {
+  TGdiObject o;
+  o.Kind = kind;
+  o.Color = color;
+  o.Stock = true;
+  return o;
+}
+
+TGdiObject gBlackPen = MakeStock(TGdiKind::Pen, RGB(0, 0, 0));
+TGdiObject gWhitePen = MakeStock(TGdiKind::Pen, RGB(255, 255, 255));
+TGdiObject gWhiteBrush = MakeStock(TGdiKind::Brush, RGB(255, 255, 255));
+TGdiObject gSystemFont = [] {
+  TGdiObject o = MakeStock(TGdiKind::Font, 0);
+  o.Font.Height = 0;  // the backend's system font
+  o.Font.FaceName[0] = 0;
+  return o;
+}();
+}  // namespace
+
+HPEN CreatePen(int style, int width, TColor color) {
+  auto* o = new TGdiObject;
+  o->Kind = TGdiKind::Pen;
+  o->Style = style;
+  o->Width = width;
+  o->Color = color;
+  ++gLive;
+  return o;
+}
+
+HBRUSH CreateSolidBrush(TColor color) {
+  auto* o = new TGdiObject;
+  o->Kind = TGdiKind::Brush;
+  o->Color = color;
+  ++gLive;
+  return o;
+}
+
+HFONT CreateFontIndirect(const TLogFont& lf) {
+  auto* o = new TGdiObject;
+  o->Kind = TGdiKind::Font;
+  o->Font = lf;
+  o->Font.FaceName[sizeof o->Font.FaceName - 1] = 0;
+  ++gLive;
+  return o;
+}
+
+void DeleteObject(HGDIOBJ obj) {
+  if (obj == nullptr || obj->Stock) return;
+  delete obj;
+  --gLive;
+}
+
+int LiveGdiObjects() { return gLive; }
+
+HGDIOBJ GetStockObject(TStockObject which) {
+  switch (which) {
+    case TStockObject::BlackPen: return &gBlackPen;
+    case TStockObject::WhitePen: return &gWhitePen;
+    case TStockObject::WhiteBrush: return &gWhiteBrush;
+    case TStockObject::SystemFont: return &gSystemFont;
+  }
+  return &gBlackPen;
+}

@@ -1,0 +1,43 @@
+// Dialogs built from templates in dialog units: modal (result 1 for OK, 2 for any
+// other close) or modeless. Controls are addressed by their id.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/msgbox.h"
+#include "platform/resource.h"
+#include "platform/window.h"
+
+class TDialog : public TWindow {
+public:
+  TDialog(TWindow* parent, const char* templateName);
+  ~TDialog() override;
+
+  // Runs the dialog modally in a nested loop; timers and serial notifications keep
+  // being dispatched meanwhile. Returns IDOK (1) or IDCANCEL (2).
+  int Execute();
+  // Creates the dialog modeless.
+  bool CreateModeless();
+  void CloseDialog(int result);
+  bool IsModalRunning() const { return Running; }
+
+  // Button ids 1 (OK) and 2 (Cancel) close the dialog; OK only when CanClose agrees.
+  void EvCommand(int id) override;
+
+  void SetItemText(int id, const char* text);
+  std::string GetItemText(int id) const;
+  // Presses a button as the user would.
+  void PressButton(int id) { EvCommand(id); }
+
+  const TDialogTemplate* Template = nullptr;
+  int Result = IDCANCEL;
+
+protected:
+  struct TItem {
+    int Id;
+    std::string Text;
+  };
+  std::vector<TItem> Items;
+  bool Running = false;
+  friend struct TWindowPeer;
+};

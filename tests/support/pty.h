@@ -1,0 +1,45 @@
+// A pseudo-terminal pair for tests: the test holds the master side and plays the
+// device (station or TNC); the program opens the slave path as its COM port.
+#pragma once
+#include <string>
+
+class TTestPty {
+public:
+  TTestPty();
+  ~TTestPty();
+  TTestPty(const TTestPty&) = delete;
+  TTestPty& operator=(const TTestPty&) = delete;
+
+  const std::string& Path() const { return SlavePath; }
+  int MasterFd() const { return Master; }
+  // Writes all bytes to the master side (what the device sends).
+  void Send(const std::string& bytes);
+  // Everything the program wrote, waiting up to timeoutMs for the first byte.
+  std::string Receive(int timeoutMs = 200);
+  // Closes the master side: the program sees a hangup.
+  void Hangup();
+  // Closes the slave descriptor the harness keeps open.
+  void ReleaseSlave();
+
+private:
+  int Master = -1;
+  int Slave = -1;  // kept open so the line does not hang up between opens
+  std::string SlavePath;
+};
+
+// A temporary directory that becomes the current directory while the object lives.
+class TScratchDir {
+public:
+  TScratchDir();
+  ~TScratchDir();
+  const std::string& Path() const { return Dir; }
+
+private:
+  std::string Dir;
+  std::string OldCwd;
+};
+
+// Maps COM1..COM4 to paths that do not exist, so no test ever opens a real device.
+void MapAllComPortsAbsent();
+// Maps one COM port (1..4) to a device path.
+void MapComPort(int n, const std::string& path);

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/gdi.h"
+#include "platform/profile.h"
+#include "tests/support/pty.h"
+
+TEST(Profile, MissingFileAndKeysGiveDefaults) {
+  TScratchDir dir;
+  char buf[16];
+  EXPECT_EQ(GetPrivateProfileString("Skelvane", "Call", "N0CALL", buf, sizeof buf, "SKELVANE.INI"), 6);
+  EXPECT_STREQ(buf, "N0CALL");
+  EXPECT_EQ(GetPrivateProfileInt("Skelvane", "Interval", 15, "SKELVANE.INI"), 15);
+}
+
+TEST(Profile, CaseInsensitiveReadsAndWritesKeepTheRest) {
+  TScratchDir dir;
+  {
+    std::ofstream f("SKELVANE.INI");
+    f << "; operator notes\n[Other]\nKeep=yes\n[skelvane]\ncall=AB1CDE\nInterval=abc\n";
+  }
+  char buf[8];
+  GetPrivateProfileString("SKELVANE", "CALL", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "AB1CDE");
+  // Cut to the buffer with a terminator.
+  EXPECT_EQ(GetPrivateProfileString("Skelvane", "Call", "", buf, 4, "SKELVANE.INI"), 3);
+  EXPECT_STREQ(buf, "AB1");
+  EXPECT_EQ(GetPrivateProfileInt("Skelvane", "Interval", 7, "SKELVANE.INI"), 7);
+
+  EXPECT_EQ(WritePrivateProfileString("Skelvane", "Beacon", "Home WX", "SKELVANE.INI"), 1);
+  GetPrivateProfileString("Other", "keep", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "yes");
+  GetPrivateProfileString("Skelvane", "Call", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "AB1CDE");
+  char beacon[16];
+  GetPrivateProfileString("Skelvane", "beacon", "", beacon, sizeof beacon, "SKELVANE.INI");
+  EXPECT_STREQ(beacon, "Home WX");
+}
+
+TEST(Gdi, CreatedObjectsAreCountedUntilDeleted) {
+  int before = LiveGdiObjects();
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(RGB(192, 192, 192));
+  EXPECT_EQ(LiveGdiObjects(), before + 2);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  DeleteObject(GetStockObject(TStockObject::BlackPen));  // stock objects are never freed
+  EXPECT_EQ(LiveGdiObjects(), before);
+}
+
+TEST(Clock, OverrideFixesTheLocalTime) {
+  TLocalTime fixed{23, 97, 364};
+  SetLocalTimeOverride(&fixed);
+  EXPECT_EQ(GetLocalTime().Hour, 23);
+  EXPECT_EQ(GetLocalTime().YearsSince1900, 97);
+  SetLocalTimeOverride(nullptr);
+  EXPECT_GE(GetLocalTime().YearsSince1900, 100);
+}
