@@ -1,0 +1,23 @@
+#include "platform/resource.h"
+#include "resources/resources.h"
+
+namespace {
+const TMenuTemplate MainMenu{
+    "MainMenu",
+    {
+        {"&File", 0, MF_POPUP,
+         {{"&Open", CM_FILEOPEN, 0, {}}, {"&Save", CM_FILESAVE, 0, {}}, {"E&xit", CM_EXIT, 0, {}}}},
+        {"&Graphs", 0, MF_POPUP,
+         {{"&Pressure", CM_GRAPHPRESSURE, 0, {}},
+          {"&Outdoor Temp", CM_GRAPHOUTDOOR, 0, {}},
+          {"&Indoor Temp", CM_GRAPHINDOOR, 0, {}},
+          {"Wind &Speed", CM_GRAPHWIND, 0, {}}}},
+        // Usable only once the TNC has told its settings.
+        {"&Settings", 0, MF_POPUP,
+         {{"APRS &TNC info", CM_TNCINFO, MF_GRAYED, {}},
+          {"APRS &User Data", CM_USERDATA, MF_GRAYED, {}}}},
+        {"&Help", 0, MF_POPUP | MF_HELP, {{"&About", CM_HELPABOUT, 0, {}}}},
+    }};
+}  // namespace
+
+void RegisterMainMenu() { RegisterMenu(&MainMenu); }

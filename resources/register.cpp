@@ -1,0 +1,14 @@
+#include "resources/resources.h"
+
+void RegisterMainMenu();
+void RegisterAboutDialog();
+void RegisterSkelvaneIcon();
+
+void RegisterSkelvaneResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterMainMenu();
+  RegisterAboutDialog();
+  RegisterSkelvaneIcon();
+}

@@ -1,0 +1,23 @@
+// A one-message pane in a small Arial font, wrapped onto a second line when the
+// window is tall enough.
+#pragma once
+#include "ui/d3window.h"
+
+class TTextLine : public TD3Window {
+public:
+  static constexpr int TextSize = 128;
+
+  TTextLine(TWindow* parent, const char* title, const TD3WindowAttr& attr);
+  ~TTextLine() override;
+
+  void SetupWindow() override;
+  void Paint(TDC& dc) override;
+
+  // Stores the text (cut to 127 characters) and asks for a repaint; draws nothing.
+  void SetText(const char* text);
+  const char* GetText() const { return Text; }
+
+protected:
+  HFONT Font = nullptr;
+  char Text[TextSize] = {};
+};
