@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Skelvane needs to build, test and run, when missing.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  libfltk1.3-dev libsimpleini-dev libicu-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation2
+  xvfb xauth x11-apps imagemagick
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
