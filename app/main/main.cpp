@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "app/station_app.h"
+
+int main() {
+  TStationApp app("Skelvane");
+  return app.Run();
+}

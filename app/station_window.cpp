@@ -1,0 +1,117 @@
+#include "app/station_window.h"
+
+#include "app/supervisor_state.h"
+#include "platform/dialog.h"
+#include "platform/metrics.h"
+#include "platform/msgbox.h"
+#include "resources/resources.h"
+#include "serial/comm_port.h"
+#include "serial/port_mask.h"
+#include "ui/text_line.h"
+#include "weather/day_report.h"
+#include "weather/wxdata.h"
+
+const int16 BaudTable[4] = {1200, 2400, 4800, 9600};
+
+namespace {
+TD3WindowAttr TextLineAttr(int16 y, int16 h, const char* className) {
+  TD3WindowAttr a;
+  a.X = 0;
+  a.Y = y;
+  a.W = 454;
+  a.H = h;
+  a.Flags = D3_BOTTOM | D3_LEFT | D3_RIGHT | D3_TOP | D3_DOUBLE;
+  a.Highlight = RGB(255, 255, 255);
+  a.Shadow = RGB(0, 0, 0);
+  a.Background = RGB(192, 192, 192);
+  a.ClassName = className;
+  return a;
+}
+}  // namespace
+
+TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
+  AssignMenu("MainMenu");
+  WxData = new TWxData(this);
+  StatusLine = new TTextLine(this, "Status", TextLineAttr(140, 19, "StatusText"));
+  TncLine = new TTextLine(this, "TNCoutput", TextLineAttr(100, 39, "TNCText"));
+  Attr.W = 455;
+  Attr.H = GetSystemMetrics(TMetric::CaptionHeight) + GetSystemMetrics(TMetric::MenuHeight) + 160;
+  // A fixed size: no sizing border and no maximize box.
+  Attr.Style = WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+}
+
+void TStationWindow::GetWindowClass(TWindowClass& wc) {
+  wc.Background = RGB(255, 255, 255);
+  wc.IconName = "SkelvaneIcon";
+}
+
+TStationWindow::~TStationWindow() {
+  KillTimer(1);
+  if (DayFileOpen) SaveDayReport(this, *WxData, 0, 0);
+  delete WindGraph;
+  delete IndoorGraph;
+  delete OutdoorGraph;
+  delete PressureGraph;
+  delete TncLine;
+  delete StatusLine;
+  delete WxData;
+  // Config arrives with the APRS settings; it is never created before then.
+  for (TCommPort*& port : Ports) {
+    delete port;
+    port = nullptr;
+  }
+  DestroyPeer();
+}
+
+void TStationWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  TPortMask mask(1, 4);
+  PortMask = mask.Mask;
+  if (PortMask == 0) {
+    MessageBox(this, "There are no available COM ports.  No Wx station!", "Error",
+               MB_OK | MB_ICONSTOP);
+    CloseWindow();
+    return;
+  }
+  ScanState = SeekStation;
+  PortsLeft = 0;
+  for (int n = 1; (1 << (n - 1)) <= PortMask; ++n) {
+    if (PortMask & (1 << (n - 1))) {
+      // A channel that failed to open has said so and stays, yielding no lines.
+      Ports[n - 1] = new TCommPort(1024, static_cast<int16>(n), BaudTable[1], this);
+      ++PortsLeft;
+    }
+  }
+  if (!SetTimer(1, 500)) {
+    MessageBox(this, "There are no available Windows Timers.  Skelvane cannot continue!",
+               "Error", MB_OK | MB_ICONSTOP);
+    CloseWindow();
+    return;
+  }
+  StatusLine->SetText("Scanning for WX station COM port.");
+}
+
+void TStationWindow::EvTimer(int id) {
+  if (id == 1) OnTimer();
+}
+
+void TStationWindow::EvCommNotify(int16 device, uint16 bits) { OnCommNotify(device, bits); }
+
+void TStationWindow::EvCommand(int id) {
+  switch (id) {
+    case CM_FILEOPEN: OnOpen(); break;
+    case CM_FILESAVE: OnSave(); break;
+    case CM_HELPABOUT: OnAbout(); break;
+    case CM_EXIT: CloseWindow(); break;
+    default: break;
+  }
+}
+
+void TStationWindow::OnOpen() { LoadDayReport(this, *WxData, 0, 1); }
+
+void TStationWindow::OnSave() { SaveDayReport(this, *WxData, 0, 1); }
+
+void TStationWindow::OnAbout() {
+  TDialog about(this, "HelpAboutDialog");
+  about.Execute();
+}

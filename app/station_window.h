@@ -1,0 +1,64 @@
+// The main window: owns every long-lived object, probes the ports, runs the
+// supervisor tick and the station feed, and dispatches the menu commands.
+#pragma once
+#include "platform/window.h"
+
+class TCommPort;
+class TWxData;
+class TTextLine;
+class TDialog;
+class TAprsConfig;
+
+// Serial speeds: every port opens at entry 1; the TNC search walks all four.
+extern const int16 BaudTable[4];
+
+enum : int16 { Running = 0, SeekStation = 1, SeekTnc = 2 };
+
+class TStationWindow : public TWindow {
+public:
+  TStationWindow(TWindow* parent, const char* title);
+  ~TStationWindow() override;
+
+  void SetupWindow() override;
+  bool CanClose() override { return true; }
+  void GetWindowClass(TWindowClass& wc) override;
+  void EvTimer(int id) override;
+  void EvCommand(int id) override;
+  void EvCommNotify(int16 device, uint16 bits) override;
+
+  void OnTimer();
+  void OnCommNotify(int16 device, uint16 bits);
+  void OnOpen();
+  void OnSave();
+  void OnAbout();
+
+  // Members in declaration order; pointers own unless said otherwise.
+  uint16 GraphsShown = 0;
+  int16 PortsLeft = 0;
+  uint16 PortMask = 0;
+  TCommPort* Ports[4] = {};
+  int16 ConverseMode = 0;
+  TDialog* PressureGraph = nullptr;
+  TDialog* IndoorGraph = nullptr;
+  TDialog* OutdoorGraph = nullptr;
+  TDialog* WindGraph = nullptr;
+  int16 NextBeacon = -1;
+  int16 NextWxReport = -1;
+  int16 ScanState = Running;
+  TWxData* WxData = nullptr;
+  int16 DayFileOpen = 0;
+  TTextLine* StatusLine = nullptr;
+  TAprsConfig* Config = nullptr;
+  int16 TncBaudIndex = 0;
+  int16 TncPort = -1;
+  TTextLine* TncLine = nullptr;
+  int16 StationPort = -1;
+
+private:
+  void StationFound(int16 port);
+  void ReopenCandidates(int16 speedIndex);
+  void PokeTnc();
+  void ProbeCandidates();
+  void TncSearchTimeout();
+  bool IsCandidate(int i) const { return Ports[i] != nullptr && i != StationPort; }
+};

@@ -1,0 +1,112 @@
+// The supervisor tick: every 500 ms it finds the station, then searches for the
+// TNC, then shows the daily summary lines in turn.
+#include "app/station_window.h"
+#include "app/supervisor_state.h"
+#include "platform/msgbox.h"
+#include "serial/comm_port.h"
+#include "ui/text_line.h"
+#include "weather/logger_record.h"
+#include "weather/wxdata.h"
+
+void TStationWindow::OnTimer() {
+  if (TickBusy) return;
+  TBusyGuard busy(TickBusy);
+
+  // Timeout phase.
+  if (TickCount >= 4) {
+    if (ScanState == SeekStation) {
+      MessageBox(this, "Wx station was not found!", "Error", MB_OK | MB_ICONSTOP);
+      CloseWindow();
+      return;
+    }
+    if (ScanState == SeekTnc) {
+      TncSearchTimeout();
+      return;
+    }
+    if (TickCount == 10) StatusLine->SetText("");
+  }
+
+  if (ScanState == SeekStation || ScanState == SeekTnc) {
+    // Scan phase: every port not yet known as the station's.
+    for (int16 i = 0; i < 4; ++i) {
+      if (Ports[i] == nullptr || i == StationPort) continue;
+      while (Ports[i] != nullptr && Ports[i]->ReadLine()) {
+        const char* line = Ports[i]->GetLine();
+        if (StationPort == -1) {
+          if (TLoggerRecord(line).Valid) {
+            StationFound(i);
+            return;  // no end phase: no probe in this tick, TickCount stays 0
+          }
+        }
+        // Lines from TNC candidates are dropped until the TNC dialogue exists.
+      }
+    }
+  } else if (TncPort < 0 && TickCount >= 10) {
+    // Running without a TNC.
+    StatusLine->SetText(WxData->NextSummaryLine());
+    TickCount = 0;
+  }
+
+  // End phase.
+  if (ScanState == SeekTnc) ProbeCandidates();
+  if (TickCount < 1000) ++TickCount;
+}
+
+void TStationWindow::StationFound(int16 port) {
+  StationPort = port;
+  --PortsLeft;
+  if (PortsLeft == 0) {
+    StatusLine->SetText("Found WX station COM port.  No TNC port.");
+    ScanState = Running;
+    TickCount = 0;
+  } else {
+    StatusLine->SetText("Found WX station COM port.  Scanning for TNC COM port.");
+    ScanState = SeekTnc;
+    TickCount = 0;
+    TncBaudIndex = 0;
+    ReopenCandidates(0);
+    PokeTnc();
+  }
+  Ports[StationPort]->EnableNotification(42, -1);
+}
+
+// --- TNC search over the candidate ports ---
+
+void TStationWindow::ReopenCandidates(int16 speedIndex) {
+  for (int16 i = 0; i < 4; ++i) {
+    if (!IsCandidate(i)) continue;
+    delete Ports[i];
+    Ports[i] = new TCommPort(1024, static_cast<int16>(i + 1), BaudTable[speedIndex], this);
+  }
+}
+
+void TStationWindow::PokeTnc() {
+  if (TncPort >= 0) {
+    Ports[TncPort]->TransmitChar(0x03);
+    return;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (IsCandidate(i)) Ports[i]->TransmitChar(0x03);
+}
+
+void TStationWindow::ProbeCandidates() {
+  for (int i = 0; i < 4; ++i)
+    if (IsCandidate(i)) Ports[i]->WriteString("ECHO\r");
+}
+
+void TStationWindow::TncSearchTimeout() {
+  ++TncBaudIndex;
+  if (TncBaudIndex < 4) {
+    ReopenCandidates(TncBaudIndex);
+    PokeTnc();
+    TickCount = 0;
+    return;
+  }
+  StatusLine->SetText("No TNC port found.");
+  ScanState = Running;
+  for (int i = 0; i < 4; ++i) {
+    if (!IsCandidate(i)) continue;
+    delete Ports[i];
+    Ports[i] = nullptr;
+  }
+}

@@ -1,0 +1,64 @@
+// A main window on the headless backend with its COM ports on pseudo-terminals.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/station_window.h"
+#include "app/supervisor_state.h"
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "resources/resources.h"
+#include "tests/support/pty.h"
+#include "weather/wxdata.h"
+
+// A data-logger record: wind, direction, outdoor temp, rain, pressure, indoor temp,
+// outdoor and indoor humidity, day number, minute.
+inline std::string Record(int minute, int day = 100, int tempO = 725, int pres = 10132,
+                          int windRaw = 170, int dirRaw = 64) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X", windRaw & 0xFFFF,
+                dirRaw & 0xFFFF, tempO & 0xFFFF, 105, pres & 0xFFFF, 701, 456, 402, day, minute);
+  return buf;
+}
+
+struct AppTest : ::testing::Test {
+  TScratchDir Dir;
+  std::unique_ptr<TTestPty> Com[4];
+  std::unique_ptr<TStationWindow> Win;
+
+  void SetUp() override {
+    headless::Reset();
+    ResetSupervisorState();
+    FirstRecord = 1;  // each test is a fresh program run
+    RegisterSkelvaneResources();
+    MapAllComPortsAbsent();
+  }
+  void TearDown() override {
+    Win.reset();
+    SetLocalTimeOverride(nullptr);
+    headless::Reset();
+  }
+  // Puts a pseudo-terminal behind COMn.
+  TTestPty& Present(int n) {
+    Com[n - 1] = std::make_unique<TTestPty>();
+    MapComPort(n, Com[n - 1]->Path());
+    return *Com[n - 1];
+  }
+  TStationWindow& Start() {
+    Win = std::make_unique<TStationWindow>(nullptr, "Skelvane");
+    Win->Create();
+    return *Win;
+  }
+  void Tick() { headless::FireTimer(*Win, 1); }
+  // Lets the driver take in what the pseudo-terminals sent and deliver notifications.
+  void Pump() {
+    for (int i = 0; i < 5; ++i) headless::Pump(20);
+  }
+  void SetClock(int hour, int yearsSince1900 = 126, int yday = 100) {
+    TLocalTime t{hour, yearsSince1900, yday};
+    SetLocalTimeOverride(&t);
+  }
+};

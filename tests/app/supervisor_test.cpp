@@ -1,0 +1,162 @@
+#include <filesystem>
+#include <fstream>
+
+#include "serial/comm_port.h"
+#include "tests/app/app_fixture.h"
+#include "ui/text_line.h"
+#include "weather/value_label.h"
+#include "weather/wxdata.h"
+
+using Supervisor = AppTest;
+
+TEST_F(Supervisor, StationOnTheOnlyPortThenSummaryLinesEveryTenTicks) {
+  TTestPty& com1 = Present(1);
+  SetClock(10);
+  TStationWindow& w = Start();
+  com1.Send("noise\r" + Record(600) + "\r");
+  Tick();
+  EXPECT_EQ(w.StationPort, 0);
+  EXPECT_EQ(w.PortsLeft, 0);
+  EXPECT_EQ(w.ScanState, Running);
+  EXPECT_STREQ(w.StatusLine->GetText(), "Found WX station COM port.  No TNC port.");
+  EXPECT_EQ(TickCount, 0);  // the find ends the tick early
+
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(TickCount, 10);
+  Tick();  // TickCount 10: emptied, then the next summary line in the same tick
+  EXPECT_EQ(std::string(w.StatusLine->GetText()).rfind("Today's pressure: Max=", 0), 0u);
+  EXPECT_EQ(TickCount, 1);
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(std::string(w.StatusLine->GetText()).rfind("Today's indoor temp: Max=", 0), 0u);
+}
+
+TEST_F(Supervisor, StationMissingAfterFourTicks) {
+  TTestPty& com1 = Present(1);
+  TStationWindow& w = Start();
+  for (int i = 0; i < 4; ++i) {
+    com1.Send(std::string("!!") + std::string(39, '0') + "\r");   // 41 characters
+    com1.Send(std::string("!!") + std::string(41, '0') + "\r");   // 43 characters
+    Tick();
+  }
+  EXPECT_EQ(w.StationPort, -1);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  com1.Send(Record(600) + "\r");  // too late: the fifth tick gives up before reading
+  Tick();
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(headless::MessageBoxes()[0].Text, "Wx station was not found!");
+  EXPECT_EQ(headless::MessageBoxes()[0].Caption, "Error");
+  EXPECT_EQ(headless::MessageBoxes()[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_TRUE(w.CloseRequested());
+  EXPECT_EQ(w.StationPort, -1);
+}
+
+TEST_F(Supervisor, StationAmongOtherPortsStartsTheTncSearch) {
+  TTestPty& com1 = Present(1);
+  TTestPty& com3 = Present(3);
+  SetClock(10);
+  TStationWindow& w = Start();
+  com1.Send("cmd:\r");  // a line on another port is dropped during the station search
+  com3.Send(Record(600) + "\r");
+  Tick();
+  EXPECT_EQ(w.StationPort, 2);
+  EXPECT_EQ(w.ScanState, SeekTnc);
+  EXPECT_STREQ(w.StatusLine->GetText(), "Found WX station COM port.  Scanning for TNC COM port.");
+  // The candidate is reopened at 1200 and poked with 0x03; then probed with ECHO.
+  EXPECT_EQ(com1.Receive(), "\x03");
+  Tick();
+  EXPECT_EQ(com1.Receive(), "ECHO\r");
+  // Without an answer the search walks the speeds and gives up after 20 ticks.
+  for (int i = 0; i < 19; ++i) Tick();
+  EXPECT_STREQ(w.StatusLine->GetText(), "No TNC port found.");
+  EXPECT_EQ(w.ScanState, Running);
+  EXPECT_EQ(w.Ports[0], nullptr);
+  EXPECT_NE(w.Ports[2], nullptr);
+}
+
+TEST_F(Supervisor, FeedLoadsTodayAtTheFirstRecordBeforeRepainting) {
+  TTestPty& com1 = Present(1);
+  SetClock(10);
+  // Earlier today (day 100 of 2026): one pressure slot at minute 100.
+  {
+    std::ofstream f("SET26100.SKV", std::ios::binary);
+    f << "Pressure\r\n";
+    for (int i = 0; i < 289; ++i) f << (i == 20 ? "10000 9990 9995" : "") << "\r\n";
+  }
+  TStationWindow& w = Start();
+  com1.Send(Record(600) + "\r");
+  Tick();
+  ASSERT_EQ(w.StationPort, 0);
+  for (TValueLabel* r : w.WxData->Readouts) headless::ResetInvalidations(*r);
+  com1.Send(Record(601) + "\r" + Record(602) + "\r");
+  Pump();
+  EXPECT_EQ(w.DayFileOpen, 1);
+  EXPECT_EQ(w.WxData->Today.Pressure.GetMax(20), 10000);  // loaded
+  EXPECT_EQ(w.WxData->Today.Pressure.GetMax(120), 10132); // and the live slot
+  EXPECT_EQ(w.WxData->Time.Value, 602);
+  // The time readout was repainted after the load.
+  EXPECT_GT(headless::Invalidations(*w.WxData->Readouts[9]).Count, 0);
+}
+
+TEST_F(Supervisor, RolloverSavesYesterdayAndTodayIsSavedAtShutdown) {
+  TTestPty& com1 = Present(1);
+  SetClock(23);
+  TStationWindow& w = Start();
+  com1.Send(Record(1438, 100) + "\r");
+  Tick();
+  com1.Send(Record(1439, 100, 700) + "\r" + Record(0, 101, 650) + "\r");
+  Pump();
+  EXPECT_EQ(w.DayFileOpen, 1);
+  EXPECT_TRUE(std::filesystem::exists("SET26100.SKV"));
+  EXPECT_FALSE(std::filesystem::exists("SET26101.SKV"));
+  Win.reset();
+  std::ifstream f("SET26101.SKV", std::ios::binary);
+  std::string tag, first;
+  std::getline(f, tag);
+  EXPECT_EQ(tag, "Pressure\r");
+  // Slot 0 of the outdoor temperature holds the record of minute 0.
+  std::string line;
+  for (int i = 0; i < 1 + 289 + 1 + 289 + 1; ++i) std::getline(f, line);
+  EXPECT_EQ(line, "650 650 650\r");
+}
+
+TEST_F(Supervisor, FeedIgnoresOtherDevicesAndOtherBits) {
+  TTestPty& com1 = Present(1);
+  SetClock(10);
+  TStationWindow& w = Start();
+  com1.Send(Record(600) + "\r");
+  Tick();
+  ASSERT_EQ(w.StationPort, 0);
+  com1.Send(Record(601) + "\r");
+  int16 id = w.Ports[0]->DeviceId;
+  w.OnCommNotify(static_cast<int16>(id + 1), CN_RECEIVE);
+  w.OnCommNotify(id, 0x0002);
+  EXPECT_EQ(w.WxData->Time.Value, 0);
+  w.OnCommNotify(id, CN_RECEIVE);
+  EXPECT_EQ(w.WxData->Time.Value, 601);
+}
+
+TEST_F(Supervisor, NotificationDuringTheClockWarningIsIgnoredAndLinesAreReadAfterwards) {
+  TTestPty& com1 = Present(1);
+  SetClock(15);  // the station says 10:00
+  TStationWindow& w = Start();
+  com1.Send(Record(600) + "\r");
+  Tick();
+  ASSERT_EQ(w.StationPort, 0);
+  int16 id = w.Ports[0]->DeviceId;
+  int timeInside = -1;
+  headless::SetMessageBoxHandler([&](const headless::TBox& box) {
+    if (box.Caption != "Time Mismatch") return;
+    com1.Send(Record(602) + "\r");
+    w.OnCommNotify(id, CN_RECEIVE);  // nested: returns at once
+    timeInside = w.WxData->Time.Value;
+    Tick();  // the tick is independent of the feed's guard
+  });
+  com1.Send(Record(601) + "\r");
+  w.OnCommNotify(id, CN_RECEIVE);
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(headless::MessageBoxes()[0].Text,
+            "WX station time does not match computer time.  Date recorded may be incorrect.");
+  EXPECT_EQ(timeInside, 601);
+  EXPECT_EQ(w.WxData->Time.Value, 602);  // read by the running call once the box closed
+  EXPECT_EQ(TickCount, 1);
+}
