@@ -1,0 +1,73 @@
+// The twelve readouts of the panel: their windows, layout and repaint on change.
+#include "weather/value_label.h"
+#include "weather/wxdata.h"
+
+namespace {
+// Readouts are kept in the member order; the panel position of each is its own.
+struct TReadoutLayout {
+  const char* Name;
+  const char* Label;
+  int16 X, Y, W;
+};
+
+constexpr int16 ReadoutHeight = 49;
+
+// In the order of TWxData::Readouts.
+constexpr TReadoutLayout Layout[12] = {
+    {"TDate", "Date", 0, 0, 59},        {"TGustS", "Gust", 140, 0, 79},
+    {"TGustD", "from", 140, 50, 79},    {"THumI", "I humid", 380, 50, 74},
+    {"THumO", "O humid", 380, 0, 74},   {"TPres", "Barometer", 280, 0, 99},
+    {"TRain", "Rain", 280, 50, 99},     {"TTempI", "I temp", 220, 50, 59},
+    {"TTempO", "O temp", 220, 0, 59},   {"TTime", "Time", 0, 50, 59},
+    {"TWindS", "Wind", 60, 0, 79},      {"TWindD", "from", 60, 50, 79},
+};
+
+// Creation and repaint order: down the columns of the panel, left to right.
+constexpr int PanelOrder[12] = {0, 9, 10, 11, 1, 2, 8, 7, 5, 6, 4, 3};
+
+TReading* ReadingOf(TWxData& wx, int index) {
+  switch (index) {
+    case 0: return &wx.Date;
+    case 1: return &wx.GustS;
+    case 2: return &wx.GustD;
+    case 3: return &wx.HumI;
+    case 4: return &wx.HumO;
+    case 5: return &wx.Pres;
+    case 6: return &wx.Rain;
+    case 7: return &wx.TempI;
+    case 8: return &wx.TempO;
+    case 9: return &wx.Time;
+    case 10: return &wx.WindS;
+    default: return &wx.WindD;
+  }
+}
+}  // namespace
+
+void TWxData::CreateReadouts() {
+  for (int i : PanelOrder) {
+    const TReadoutLayout& l = Layout[i];
+    TD3WindowAttr attr;
+    attr.X = l.X;
+    attr.Y = l.Y;
+    attr.W = l.W;
+    attr.H = ReadoutHeight;
+    attr.Flags = D3_BOTTOM | D3_LEFT | D3_RIGHT | D3_TOP | D3_DOUBLE;
+    attr.Highlight = RGB(255, 255, 255);
+    attr.Shadow = RGB(0, 0, 0);
+    attr.Background = RGB(192, 192, 192);
+    attr.ClassName = "WxText";
+    Readouts[i] = new TValueLabel(Parent, l.Name, attr, l.Label, ReadingOf(*this, i));
+  }
+}
+
+void TWxData::DestroyReadouts() {
+  for (TValueLabel*& r : Readouts) {
+    delete r;
+    r = nullptr;
+  }
+}
+
+void TWxData::InvalidateReadouts() {
+  for (int i : PanelOrder)
+    if (Readouts[i]) Readouts[i]->Refresh();
+}
