@@ -12,6 +12,9 @@ public:
 
   const std::string& Path() const { return SlavePath; }
   int MasterFd() const { return Master; }
+  // The device-side descriptor the harness holds (for example to ask how many
+  // bytes wait unread on the line).
+  int SlaveFd() const { return Slave; }
   // Writes all bytes to the master side (what the device sends).
   void Send(const std::string& bytes);
   // Everything the program wrote, waiting up to timeoutMs for the first byte.

@@ -1,0 +1,161 @@
+// The serial driver calls: a table of open devices indexed by their id (COM1 is 0).
+// Everything runs on the one user-interface thread; the backend's loop delivers
+// readiness and the posted notifications.
+#include "platform/comm.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/eventloop.h"
+#include "platform/posix/comm_device.h"
+
+namespace {
+
+constexpr uint16 kDefaultQueueSize = 8192;
+
+std::array<TCommDevicePtr, kMaxComPorts>& Devices() {
+  static std::array<TCommDevicePtr, kMaxComPorts> devices;
+  return devices;
+}
+
+TCommDevicePtr Find(int16 id) {
+  if (id < 0 || id >= kMaxComPorts) return nullptr;
+  return Devices()[static_cast<size_t>(id)];
+}
+
+// Brings the device up to date: watches (the loop may have been installed after the
+// open), and without a loop reception and transmission happen on our own calls.
+void Service(const TCommDevicePtr& dev) {
+  if (GetEventLoop()) {
+    UpdateWatches(dev);
+  } else {
+    FlushOutput(*dev);
+  }
+}
+
+}  // namespace
+
+int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize) {
+  int port = ComPortNumber(name);
+  if (port == 0 || (name && name[4] != 0)) return IE_OPEN;
+  auto& slot = Devices()[static_cast<size_t>(port - 1)];
+  if (slot) return IE_OPEN;  // one owner per port, as on the original platform
+  // A queue size of 0 asks for the driver's usual size.
+  TCommDevicePtr dev = OpenDevice(ComDevicePath(port), rxQueueSize ? rxQueueSize : kDefaultQueueSize,
+                                  txQueueSize ? txQueueSize : kDefaultQueueSize);
+  if (!dev) return IE_OPEN;
+  dev->Id = static_cast<int16>(port - 1);
+  slot = dev;
+  Service(dev);
+  return dev->Id;
+}
+
+int BuildCommDCB(const char* def, TDCB* dcb) {
+  if (!def || !dcb) return IE_DEFAULT;
+  return ParseCommDef(def, *dcb) ? 0 : IE_DEFAULT;
+}
+
+int SetCommState(const TDCB* dcb) {
+  if (!dcb) return IE_DEFAULT;
+  TCommDevicePtr dev = Find(dcb->Id);
+  if (!dev) return IE_NOPEN;
+  return ApplySettings(*dev, *dcb);
+}
+
+int GetCommError(int16 id, TComStat* stat) {
+  TCommDevicePtr dev = Find(id);
+  if (!dev) return IE_NOPEN;
+  // Look at the device now, so that an overflow shows even when no loop pumps.
+  if (DrainInput(*dev)) MaybeNotify(dev);
+  CollectLineErrors(*dev);
+  Service(dev);
+  int bits = dev->Errors;
+  dev->Errors = 0;
+  if (stat) {
+    stat->InQueue = static_cast<uint16>(dev->Rx.Size());
+    stat->OutQueue = static_cast<uint16>(dev->Tx.Size());
+  }
+  return bits;
+}
+
+int FlushComm(int16 id, int queue) {
+  TCommDevicePtr dev = Find(id);
+  if (!dev) return IE_NOPEN;
+  if (queue == 1) {
+    dev->Rx.Clear();
+    DiscardDeviceQueue(*dev, true);
+  } else if (queue == 0) {
+    dev->Tx.Clear();
+    dev->PriorityPending = false;
+    DiscardDeviceQueue(*dev, false);
+    Service(dev);
+  } else {
+    return IE_DEFAULT;
+  }
+  return 0;
+}
+
+int ReadComm(int16 id, void* buf, int size) {
+  TCommDevicePtr dev = Find(id);
+  if (!dev) return IE_NOPEN;
+  // Drain first: with no loop pumping, this is the only reception there is.
+  if (DrainInput(*dev)) MaybeNotify(dev);
+  if (dev->HungUp) {
+    // Reported once; afterwards the line just stays silent.
+    if (!dev->ReadFailPending) return 0;
+    dev->ReadFailPending = false;
+    return kCommFailed;
+  }
+  Service(dev);
+  if (!buf || size <= 0) return 0;
+  return static_cast<int>(dev->Rx.PopInto(static_cast<uint8*>(buf), static_cast<size_t>(size)));
+}
+
+int WriteComm(int16 id, const void* buf, int size) {
+  TCommDevicePtr dev = Find(id);
+  if (!dev) return IE_NOPEN;
+  if (dev->HungUp) return kCommFailed;
+  if (!buf || size <= 0) return 0;
+  size_t used = dev->Tx.Size() - (dev->PriorityPending ? 1 : 0);
+  size_t room = dev->TxLimit > used ? dev->TxLimit - used : 0;
+  size_t n = dev->Tx.PushBack(static_cast<const uint8*>(buf),
+                              std::min(room, static_cast<size_t>(size)));
+  FlushOutput(*dev);
+  Service(dev);
+  if (dev->HungUp) return kCommFailed;
+  return static_cast<int>(n);
+}
+
+int TransmitCommChar(int16 id, char c) {
+  TCommDevicePtr dev = Find(id);
+  if (!dev) return IE_NOPEN;
+  // One priority byte at a time: the previous one has not gone out yet.
+  if (dev->HungUp || dev->PriorityPending) return kCommFailed;
+  if (!dev->Tx.PushFront(static_cast<uint8>(c))) return kCommFailed;
+  dev->PriorityPending = true;
+  FlushOutput(*dev);
+  Service(dev);
+  return dev->HungUp ? kCommFailed : 0;
+}
+
+// Transmit notifications are never posted (there is no bit for them); the
+// threshold is accepted and ignored.
+bool EnableCommNotification(int16 id, HWND hwnd, int16 rxThreshold, int16 txThreshold) {
+  (void)txThreshold;
+  TCommDevicePtr dev = Find(id);
+  if (!dev || !GetEventLoop()) return false;
+  dev->NotifyWindow = hwnd;
+  dev->RxThreshold = rxThreshold;
+  Service(dev);
+  MaybeNotify(dev);
+  return true;
+}
+
+int CloseComm(int16 id) {
+  TCommDevicePtr dev = Find(id);
+  if (!dev) return IE_NOPEN;
+  CloseDevice(*dev);
+  Devices()[static_cast<size_t>(id)].reset();
+  return 0;
+}

@@ -1,0 +1,264 @@
+// One serial device over termios: exclusive open, raw settings, non-blocking
+// reception into the driver's own queue, non-blocking transmission from its own queue.
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/eventloop.h"
+#include "platform/posix/comm_device.h"
+#include "platform/window.h"
+
+namespace {
+
+// One readiness callback reads at most this much, so a device that never pauses
+// cannot keep the loop from its other work; the level-triggered loop calls again.
+constexpr size_t kMaxDrainPerCall = 256 * 1024;
+
+bool ReadCounts(int fd, TFrameCounts& counts) {
+  serial_icounter_struct ic{};
+  if (ioctl(fd, TIOCGICOUNT, &ic) != 0) return false;
+  counts.Frame = ic.frame;
+  counts.Parity = ic.parity;
+  counts.Overrun = ic.overrun + ic.buf_overrun;
+  return true;
+}
+
+// The line is gone (adapter unplugged, far side of a pseudo-terminal closed): stop
+// watching at once, or a level-triggered loop spins on POLLHUP for ever.
+void MarkHungUp(TCommDevice& dev) {
+  if (dev.HungUp) return;
+  dev.HungUp = true;
+  dev.ReadFailPending = true;
+  dev.Errors |= CE_IOE;
+  dev.Rx.Clear();
+  dev.Tx.Clear();
+  dev.PriorityPending = false;
+  if (TEventLoop* loop = GetEventLoop()) {
+    if (dev.WatchingRead) loop->UnwatchFd(dev.Fd, EV_READ);
+    if (dev.WatchingWrite) loop->UnwatchFd(dev.Fd, EV_WRITE);
+  }
+  dev.WatchingRead = false;
+  dev.WatchingWrite = false;
+}
+
+struct TSpeed {
+  uint32 Baud;
+  speed_t Code;
+};
+
+constexpr TSpeed kSpeeds[] = {
+    {50, B50},         {75, B75},           {110, B110},         {134, B134},
+    {150, B150},       {200, B200},         {300, B300},         {600, B600},
+    {1200, B1200},     {1800, B1800},       {2400, B2400},       {4800, B4800},
+    {9600, B9600},     {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000}, {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+    {3500000, B3500000}, {4000000, B4000000},
+};
+
+bool SpeedCode(uint32 baud, speed_t& code) {
+  for (const TSpeed& s : kSpeeds) {
+    if (s.Baud == baud) {
+      code = s.Code;
+      return true;
+    }
+  }
+  return false;
+}
+
+tcflag_t SizeFlag(uint8 bits) {
+  switch (bits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    default: return CS8;
+  }
+}
+
+void OnReadable(const std::weak_ptr<TCommDevice>& weak) {
+  TCommDevicePtr dev = weak.lock();
+  if (!dev || dev->Closed) return;
+  bool added = DrainInput(*dev);
+  if (!dev->HungUp && !added) {
+    // Woken without data: a hangup that read() did not report still shows in poll.
+    pollfd p{dev->Fd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) MarkHungUp(*dev);
+  }
+  if (added) MaybeNotify(dev);
+}
+
+void OnWritable(const std::weak_ptr<TCommDevice>& weak) {
+  TCommDevicePtr dev = weak.lock();
+  if (!dev || dev->Closed) return;
+  FlushOutput(*dev);
+  UpdateWatches(dev);
+}
+
+}  // namespace
+
+TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize) {
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (!isatty(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  // Held by another program: its TIOCEXCL (which root's open ignores), or its flock.
+  int excl = 0;
+  if ((ioctl(fd, TIOCGEXCL, &excl) == 0 && excl != 0) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  ioctl(fd, TIOCEXCL);
+
+  auto dev = std::make_shared<TCommDevice>(rxSize, txSize);
+  dev->Fd = fd;
+  dev->Path = path;
+  dev->TxLimit = txSize;
+  dev->HasCounts = ReadCounts(fd, dev->Counts);
+  return dev;
+}
+
+void CloseDevice(TCommDevice& dev) {
+  if (dev.Closed) return;
+  if (TEventLoop* loop = GetEventLoop()) {
+    if (dev.WatchingRead) loop->UnwatchFd(dev.Fd, EV_READ);
+    if (dev.WatchingWrite) loop->UnwatchFd(dev.Fd, EV_WRITE);
+  }
+  dev.WatchingRead = false;
+  dev.WatchingWrite = false;
+  // A pseudo-terminal keeps the exclusive flag after the descriptor has gone.
+  ioctl(dev.Fd, TIOCNXCL);
+  flock(dev.Fd, LOCK_UN);
+  close(dev.Fd);
+  dev.Fd = -1;
+  dev.Closed = true;
+}
+
+int ApplySettings(TCommDevice& dev, const TDCB& dcb) {
+  speed_t speed;
+  if (!SpeedCode(dcb.BaudRate, speed) || dcb.ByteSize < 5 || dcb.ByteSize > 8 ||
+      dcb.Parity > 2 || (dcb.StopBits != 0 && dcb.StopBits != 2))
+    return IE_DEFAULT;
+  if (dev.HungUp) return kCommFailed;
+
+  termios t{};
+  if (tcgetattr(dev.Fd, &t) != 0) return kCommFailed;
+  cfmakeraw(&t);
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  t.c_cflag |= SizeFlag(dcb.ByteSize) | CREAD | CLOCAL;
+  if (dcb.Parity != 0) t.c_cflag |= PARENB | (dcb.Parity == 1 ? PARODD : 0);
+  if (dcb.StopBits == 2) t.c_cflag |= CSTOPB;
+  // With O_NONBLOCK: no data is EAGAIN, and only a hangup reads 0.
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, speed);
+  cfsetospeed(&t, speed);
+  if (tcsetattr(dev.Fd, TCSANOW, &t) != 0) return kCommFailed;
+
+  // tcsetattr succeeds when any part was taken; check that all of it was.
+  termios back{};
+  const tcflag_t framing = CSIZE | PARENB | PARODD | CSTOPB;
+  if (tcgetattr(dev.Fd, &back) != 0 || cfgetospeed(&back) != speed ||
+      (back.c_cflag & framing) != (t.c_cflag & framing))
+    return kCommFailed;
+  return 0;
+}
+
+bool DrainInput(TCommDevice& dev) {
+  if (dev.Closed || dev.HungUp) return false;
+  bool added = false;
+  uint8 buf[4096];
+  size_t total = 0;
+  while (total < kMaxDrainPerCall) {
+    ssize_t n = read(dev.Fd, buf, sizeof buf);
+    if (n > 0) {
+      total += static_cast<size_t>(n);
+      size_t taken = dev.Rx.PushBack(buf, static_cast<size_t>(n));
+      if (taken > 0) added = true;
+      if (taken < static_cast<size_t>(n)) dev.Errors |= CE_RXOVER;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    MarkHungUp(dev);  // read 0 (hangup) or EIO
+    return false;
+  }
+  return added;
+}
+
+void FlushOutput(TCommDevice& dev) {
+  while (!dev.Closed && !dev.HungUp && !dev.Tx.Empty()) {
+    const uint8* data = nullptr;
+    size_t len = dev.Tx.Peek(data);
+    ssize_t n = write(dev.Fd, data, len);
+    if (n > 0) {
+      dev.Tx.Pop(static_cast<size_t>(n));
+      dev.PriorityPending = false;  // the front byte went first
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
+    MarkHungUp(dev);
+  }
+}
+
+void UpdateWatches(const TCommDevicePtr& dev) {
+  TEventLoop* loop = GetEventLoop();
+  if (!loop || dev->Closed || dev->HungUp) return;
+  std::weak_ptr<TCommDevice> weak = dev;
+  if (!dev->WatchingRead) {
+    loop->WatchFd(dev->Fd, EV_READ, [weak] { OnReadable(weak); });
+    dev->WatchingRead = true;
+  }
+  bool wantWrite = !dev->Tx.Empty();
+  if (wantWrite && !dev->WatchingWrite) {
+    loop->WatchFd(dev->Fd, EV_WRITE, [weak] { OnWritable(weak); });
+    dev->WatchingWrite = true;
+  } else if (!wantWrite && dev->WatchingWrite) {
+    loop->UnwatchFd(dev->Fd, EV_WRITE);
+    dev->WatchingWrite = false;
+  }
+}
+
+void CollectLineErrors(TCommDevice& dev) {
+  if (!dev.HasCounts || dev.Closed || dev.HungUp) return;
+  TFrameCounts now;
+  if (!ReadCounts(dev.Fd, now)) return;
+  if (now.Frame != dev.Counts.Frame) dev.Errors |= CE_FRAME;
+  if (now.Parity != dev.Counts.Parity) dev.Errors |= CE_RXPARITY;
+  if (now.Overrun != dev.Counts.Overrun) dev.Errors |= CE_OVERRUN;
+  dev.Counts = now;
+}
+
+void DiscardDeviceQueue(TCommDevice& dev, bool input) {
+  if (dev.Closed || dev.HungUp) return;
+  tcflush(dev.Fd, input ? TCIFLUSH : TCOFLUSH);
+}
+
+void MaybeNotify(const TCommDevicePtr& dev) {
+  TEventLoop* loop = GetEventLoop();
+  if (!loop || dev->Closed || dev->NotifyPending || dev->NotifyWindow == 0 ||
+      dev->RxThreshold <= 0 || dev->Rx.Size() < static_cast<size_t>(dev->RxThreshold))
+    return;
+  dev->NotifyPending = true;
+  std::weak_ptr<TCommDevice> weak = dev;
+  loop->Post([weak] {
+    TCommDevicePtr d = weak.lock();
+    if (!d) return;
+    // Held across the handler: it may close the device or destroy its window.
+    if (!d->Closed) {
+      if (TWindow* w = WindowFromHandle(d->NotifyWindow)) w->EvCommNotify(d->Id, CN_RECEIVE);
+    }
+    // Re-armed only now: a nested loop inside the handler must not stack up more.
+    d->NotifyPending = false;
+  });
+}

@@ -1,0 +1,76 @@
+// The serial driver's inside: one open device with its queues, error bits and
+// notification state, and the operations the public calls are built from.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/comm.h"
+#include "platform/posix/comm_queue.h"
+#include "platform/types.h"
+
+// A device call failed (for example the line has hung up).
+constexpr int kCommFailed = -1;
+// Device ids are the port index, COM1 is 0, as on the original platform.
+constexpr int kMaxComPorts = 9;
+
+struct TFrameCounts {
+  int Frame = 0;
+  int Parity = 0;
+  int Overrun = 0;
+};
+
+struct TCommDevice {
+  TCommDevice(size_t rxSize, size_t txSize) : Rx(rxSize), Tx(txSize + 1) {}
+
+  int16 Id = -1;
+  int Fd = -1;
+  std::string Path;
+  TByteQueue Rx;
+  // One spare slot for the priority byte, so it can jump a full queue.
+  TByteQueue Tx;
+  size_t TxLimit = 0;          // what WriteComm may fill the transmit queue to
+  bool PriorityPending = false;  // a TransmitCommChar byte still waits at the front
+  uint16 Errors = 0;             // latched CE_ bits
+  bool Closed = false;
+  bool HungUp = false;
+  bool ReadFailPending = false;  // ReadComm has yet to report the hangup
+  bool WatchingRead = false;
+  bool WatchingWrite = false;
+  bool HasCounts = false;  // the device answers TIOCGICOUNT
+  TFrameCounts Counts;     // the counts at the last GetCommError
+  HWND NotifyWindow = 0;
+  int16 RxThreshold = -1;
+  bool NotifyPending = false;
+};
+
+using TCommDevicePtr = std::shared_ptr<TCommDevice>;
+
+// --- names (comm_map.cpp) ---
+// The port number 1..9 of "COMn", or 0 when the name is no COM port.
+int ComPortNumber(const char* name);
+// The device path of COMn: $SKELVANE_COMn, else /dev/ttyS(n-1).
+std::string ComDevicePath(int port);
+
+// --- device-control strings (comm_dcb.cpp) ---
+// Parses "COM2:2400,n,8,1"; false when refused, and dcb is left alone.
+bool ParseCommDef(const char* def, TDCB& dcb);
+
+// --- the device (comm_device.cpp) ---
+// Opens the path exclusively; null when it is absent or held elsewhere.
+TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize);
+void CloseDevice(TCommDevice& dev);
+// 0 on success, a negative code otherwise.
+int ApplySettings(TCommDevice& dev, const TDCB& dcb);
+// Moves everything the device has into the receive queue, without waiting.
+// Returns true when bytes were added.
+bool DrainInput(TCommDevice& dev);
+// Writes as much of the transmit queue as the device takes, without waiting.
+void FlushOutput(TCommDevice& dev);
+// Starts or stops watching the descriptor to match the device's state.
+void UpdateWatches(const TCommDevicePtr& dev);
+// Latches framing, parity and overrun bits from the device's counters.
+void CollectLineErrors(TCommDevice& dev);
+// Discards the kernel's input or output queue.
+void DiscardDeviceQueue(TCommDevice& dev, bool input);
+// Posts a notification when the receive queue has reached its threshold.
+void MaybeNotify(const TCommDevicePtr& dev);

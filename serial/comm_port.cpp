@@ -1,0 +1,139 @@
+#include "serial/comm_port.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/msgbox.h"
+#include "platform/window.h"
+
+namespace {
+constexpr uint16 kQueueSize = 8192;
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+}  // namespace
+
+TCommPort::TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner) {
+  // A buffer needs room for one byte and its spare; smaller ones would report an
+  // overflow on every read.
+  if (bufferSize < 2 || port < 1 || port > 9) return;
+  OwnerWindow = owner;
+
+  // The device-control string, for port 2 at 2400: "COM2:2400,n,8,1". Room for a
+  // five-digit speed too ("COM9:19200,n,8,1" is 16 characters before its NUL).
+  char def[24];
+  std::snprintf(def, sizeof def, "COM%u:%u,n,8,1", static_cast<unsigned>(port),
+                static_cast<unsigned>(speed));
+  char name[5];
+  std::memcpy(name, def, 4);
+  name[4] = 0;
+
+  DeviceId = OpenComm(name, kQueueSize, kQueueSize);
+  if (DeviceId < 0) {
+    Report("Problem opening COM device.");
+    return;
+  }
+  if (BuildCommDCB(def, &Dcb) != 0) {
+    Report("Problem attaching to COM device.");
+    return;
+  }
+  if (SetCommState(&Dcb) != 0) {
+    Report("Problem resetting COM device.");
+    return;
+  }
+  RxBuffer = new (std::nothrow) char[bufferSize];
+  LineBuffer = new (std::nothrow) char[bufferSize];
+  if (!RxBuffer || !LineBuffer) {
+    delete[] RxBuffer;
+    delete[] LineBuffer;
+    RxBuffer = nullptr;
+    LineBuffer = nullptr;
+    Report("Problem allocating COM device buffer.");
+    return;
+  }
+  LineBuffer[0] = 0;
+  BufferSize = bufferSize;
+}
+
+TCommPort::~TCommPort() {
+  if (BufferSize != 0) {
+    delete[] RxBuffer;
+    delete[] LineBuffer;
+  }
+  if (DeviceId >= 0) CloseComm(DeviceId);
+}
+
+void TCommPort::Report(const char* text) {
+  MessageBox(OwnerWindow, text, "Communications Error", MB_OK);
+}
+
+int TCommPort::ReadLine() {
+  if (BufferSize == 0 || DeviceId < 0) return 0;
+
+  int errors = GetCommError(DeviceId, nullptr);
+  if (errors != 0) {
+    // The bytes around a lost one would splice two lines: start clean.
+    if (errors > 0 && (errors & CE_RXOVER)) FlushComm(DeviceId, 1);
+    return 0;
+  }
+
+  if (RxCount >= BufferSize - 1) {
+    Report("COM buffer overflow.");
+    RxCount = 0;
+    return 0;
+  }
+
+  int got = ReadComm(DeviceId, RxBuffer + RxCount, BufferSize - RxCount - 1);
+  if (got < 0) {
+    Report("Problem reading COM device.");
+    RxCount = 0;
+    return 0;
+  }
+
+  uint16 n = static_cast<uint16>(RxCount + got);
+  if (n == 0) return 0;
+
+  uint16 out = 0;
+  uint16 i = 0;
+  bool complete = false;
+  for (; i < n; ++i) {
+    char c = RxBuffer[i];
+    if (c == kCR) {
+      complete = true;
+      ++i;
+      if (i < n && RxBuffer[i] == kLF) ++i;
+      break;
+    }
+    if (c != kLF) LineBuffer[out++] = c;
+  }
+  // Terminated in either case, so a reader of a partial copy never runs off the end.
+  LineBuffer[out] = 0;
+
+  if (!complete) {
+    RxCount = n;
+    return 0;
+  }
+  std::memmove(RxBuffer, RxBuffer + i, static_cast<size_t>(n - i));
+  RxCount = static_cast<uint16>(n - i);
+  return 1;
+}
+
+int TCommPort::WriteString(const char* text) {
+  if (!text || !*text) return 0;
+  size_t len = std::strlen(text);
+  if (len > static_cast<size_t>(INT_MAX)) len = INT_MAX;
+  return WriteComm(DeviceId, text, static_cast<int>(len));
+}
+
+int TCommPort::TransmitChar(char c) {
+  GetCommError(DeviceId, nullptr);
+  return TransmitCommChar(DeviceId, c);
+}
+
+int TCommPort::EnableNotification(int16 rxThreshold, int16 txThreshold) {
+  HWND hwnd = OwnerWindow ? OwnerWindow->Handle : 0;
+  if (EnableCommNotification(DeviceId, hwnd, rxThreshold, txThreshold)) return 1;
+  Report("WX COM port notification problem.");
+  return 0;
+}

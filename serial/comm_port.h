@@ -1,0 +1,38 @@
+// One open serial port handing out complete CR-terminated lines.
+#pragma once
+#include "platform/comm.h"
+#include "platform/types.h"
+
+class TWindow;
+
+class TCommPort {
+public:
+  // Opens COM<port> at speed bits per second, 8N1, with line buffers of bufferSize
+  // bytes. Failures are shown to the operator and leave a channel that yields no lines.
+  TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner);
+  ~TCommPort();
+  TCommPort(const TCommPort&) = delete;
+  TCommPort& operator=(const TCommPort&) = delete;
+
+  // 1 when a complete line is ready in LineBuffer; hands out at most one per call.
+  int ReadLine();
+  // The last line, valid after ReadLine returned 1 and until the next ReadLine.
+  const char* GetLine() const { return LineBuffer ? LineBuffer : ""; }
+  // Writes the text without its NUL; the bytes accepted, 0 for a null or empty text.
+  int WriteString(const char* text);
+  // Sends one byte ahead of the queued output.
+  int TransmitChar(char c);
+  // Asks for notification messages to OwnerWindow once rxThreshold bytes wait.
+  int EnableNotification(int16 rxThreshold, int16 txThreshold);
+
+  char* RxBuffer = nullptr;  // owned; bytes not yet given out as a line
+  uint16 RxCount = 0;
+  uint16 BufferSize = 0;  // 0 while the channel has no buffers
+  int16 DeviceId = -1;    // negative when no device is open
+  TDCB Dcb;
+  char* LineBuffer = nullptr;  // owned; the last complete line, NUL-terminated
+  TWindow* OwnerWindow = nullptr;
+
+private:
+  void Report(const char* text);
+};

@@ -1,0 +1,304 @@
+// The serial driver over real pseudo-terminals.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <termios.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/eventloop.h"
+#include "tests/serial/serial_test_util.h"
+
+namespace {
+
+using Driver = SerialTest;
+
+int16 OpenConfigured(const char* def) {
+  char name[5] = {def[0], def[1], def[2], def[3], 0};
+  int16 id = OpenComm(name, 8192, 8192);
+  if (id < 0) return id;
+  TDCB dcb;
+  if (BuildCommDCB(def, &dcb) != 0 || SetCommState(&dcb) != 0) {
+    CloseComm(id);
+    return -100;
+  }
+  return id;
+}
+
+TEST_F(Driver, AppliesSpeedAndFramingFromTheControlString) {
+  struct Case {
+    const char* Def;
+    speed_t Speed;
+    tcflag_t Size;
+    bool Parity, TwoStops;
+  };
+  const Case cases[] = {
+      {"COM1:1200,n,8,1", B1200, CS8, false, false},
+      {"COM1:9600,n,8,1", B9600, CS8, false, false},
+      {"COM1:19200,n,8,2", B19200, CS8, false, true},
+      {"COM1:2400", B2400, CS8, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Def);
+    TTestPty pty;
+    MapComPort(1, pty.Path());
+    int16 id = OpenConfigured(c.Def);
+    ASSERT_EQ(id, 0);
+    // The master side shows the settings of the device side.
+    termios t{};
+    ASSERT_EQ(tcgetattr(pty.MasterFd(), &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), c.Speed);
+    EXPECT_EQ(cfgetispeed(&t), c.Speed);
+    EXPECT_EQ(t.c_cflag & CSIZE, c.Size);
+    EXPECT_EQ((t.c_cflag & PARENB) != 0, c.Parity);
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.TwoStops);
+    EXPECT_TRUE(t.c_cflag & CREAD);
+    EXPECT_TRUE(t.c_cflag & CLOCAL);
+    EXPECT_FALSE(t.c_cflag & CRTSCTS);
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(t.c_iflag & (IXON | ICRNL | ISTRIP));
+    EXPECT_FALSE(t.c_oflag & OPOST);
+    EXPECT_EQ(t.c_cc[VMIN], 1);
+    EXPECT_EQ(t.c_cc[VTIME], 0);
+    CloseComm(id);
+  }
+}
+
+TEST_F(Driver, RefusesBadControlStrings) {
+  TDCB dcb;
+  EXPECT_EQ(BuildCommDCB("COM2:2400,n,8,1", &dcb), 0);
+  EXPECT_EQ(dcb.Id, 1);
+  EXPECT_EQ(dcb.BaudRate, 2400u);
+  EXPECT_EQ(dcb.ByteSize, 8);
+  EXPECT_EQ(dcb.Parity, 0);
+  EXPECT_EQ(dcb.StopBits, 0);
+
+  const char* refused[] = {"",           "COM2",           "COM0:2400,n,8,1", "COM10:2400,n,8,1",
+                           "LPT1:2400",  "COM2:0,n,8,1",   "COM2:24x0,n,8,1", "COM2:,n,8,1",
+                           "COM2:2400,x,8,1", "COM2:2400,n,9,1", "COM2:2400,n,4,1", "COM2:2400,n,8,3",
+                           "COM2:2400,n,8,1,1", "COM2:99999999999,n,8,1"};
+  for (const char* def : refused) {
+    SCOPED_TRACE(def);
+    TDCB before;
+    before.BaudRate = 1234;
+    TDCB d = before;
+    EXPECT_NE(BuildCommDCB(def, &d), 0);
+    EXPECT_EQ(d.BaudRate, 1234u);  // left alone
+  }
+  EXPECT_NE(BuildCommDCB(nullptr, &dcb), 0);
+}
+
+TEST_F(Driver, RefusesSettingsTheDeviceCannotTake) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  int16 id = OpenComm("COM1", 8192, 8192);
+  ASSERT_EQ(id, 0);
+  TDCB dcb;
+  ASSERT_EQ(BuildCommDCB("COM1:12345,n,8,1", &dcb), 0);
+  EXPECT_NE(SetCommState(&dcb), 0);
+  // A pseudo-terminal forces 8 bits without parity: the driver sees it was not taken.
+  ASSERT_EQ(BuildCommDCB("COM1:2400,e,7,1", &dcb), 0);
+  EXPECT_NE(SetCommState(&dcb), 0);
+  ASSERT_EQ(BuildCommDCB("COM2:2400,n,8,1", &dcb), 0);
+  EXPECT_NE(SetCommState(&dcb), 0);  // COM2 is not open
+  CloseComm(id);
+}
+
+TEST_F(Driver, OpensExclusivelyAndReleasesOnClose) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  int16 id = OpenComm("COM1", 8192, 8192);
+  ASSERT_EQ(id, 0);
+  EXPECT_LT(OpenComm("COM1", 8192, 8192), 0);
+  int excl = 0;
+  ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &excl), 0);
+  EXPECT_EQ(excl, 1);
+  EXPECT_EQ(CloseComm(id), 0);
+  // On a pseudo-terminal the exclusive flag would outlive the descriptor.
+  ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &excl), 0);
+  EXPECT_EQ(excl, 0);
+  id = OpenComm("COM1", 8192, 8192);
+  EXPECT_EQ(id, 0);
+  CloseComm(id);
+  EXPECT_LT(CloseComm(id), 0);
+}
+
+TEST_F(Driver, PortHeldByAnotherProgramIsAbsent) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  {
+    TPortHolder holder("COM1");
+    ASSERT_TRUE(holder.Holding);
+    EXPECT_LT(OpenComm("COM1", 8192, 8192), 0);
+  }
+  {
+    // A program that only locks the device, without the exclusive flag.
+    int fd = open(pty.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_LT(OpenComm("COM1", 8192, 8192), 0);
+    close(fd);
+  }
+  int16 id = OpenComm("COM1", 8192, 8192);
+  EXPECT_EQ(id, 0);
+  CloseComm(id);
+}
+
+TEST_F(Driver, PathsThatAreNoTerminalAreAbsent) {
+  TScratchDir dir;
+  std::ofstream("plain.txt") << "not a terminal\n";
+  const std::string paths[] = {"/nonexistent/skelvane-com", "/dev/null", dir.Path() + "/plain.txt", ""};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    MapComPort(1, path);
+    EXPECT_EQ(OpenComm("COM1", 8192, 8192), IE_OPEN);
+  }
+  EXPECT_EQ(OpenComm("COM0", 8192, 8192), IE_OPEN);
+  EXPECT_EQ(OpenComm("COM1:", 8192, 8192), IE_OPEN);
+  EXPECT_EQ(OpenComm(nullptr, 8192, 8192), IE_OPEN);
+}
+
+TEST_F(Driver, HigherPortsMapThroughTheirOwnVariable) {
+  TTestPty pty;
+  MapComPort(7, pty.Path());
+  int16 id = OpenComm("COM7", 8192, 8192);
+  EXPECT_EQ(id, 6);
+  CloseComm(id);
+  unsetenv("SKELVANE_COM7");
+}
+
+TEST_F(Driver, ReceiveQueueKeepsTheFirstBytesAndLatchesOverflow) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  int16 id = OpenComm("COM1", 8192, 8192);
+  ASSERT_EQ(id, 0);
+  std::string data;
+  for (int i = 0; i < 10240; ++i) data += static_cast<char>('a' + i % 26);
+  Deliver(pty, data);
+  TComStat st;
+  EXPECT_EQ(GetCommError(id, &st), CE_RXOVER);
+  EXPECT_EQ(st.InQueue, 8192);
+  EXPECT_EQ(GetCommError(id, &st), 0);  // cleared by the read
+  std::string got(8192, 0);
+  EXPECT_EQ(ReadComm(id, got.data(), 100), 100);
+  EXPECT_EQ(ReadComm(id, got.data() + 100, 9000), 8092);
+  EXPECT_EQ(got, data.substr(0, 8192));
+  EXPECT_EQ(ReadComm(id, got.data(), 10), 0);
+
+  Deliver(pty, "abc");
+  EXPECT_EQ(FlushComm(id, 1), 0);
+  EXPECT_EQ(GetCommError(id, &st), 0);
+  EXPECT_EQ(st.InQueue, 0);
+  CloseComm(id);
+}
+
+TEST_F(Driver, NotifiesOnceTheThresholdIsReached) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  int16 id = OpenComm("COM1", 8192, 8192);
+  ASSERT_EQ(id, 0);
+  ASSERT_TRUE(EnableCommNotification(id, w.Handle, 42, -1));
+
+  Deliver(pty, std::string(41, 'x'));
+  headless::Pump(0);
+  EXPECT_TRUE(w.Calls.empty());
+  Deliver(pty, "y");
+  ASSERT_EQ(w.Calls.size(), 1u);
+  EXPECT_EQ(w.Calls[0].first, id);
+  EXPECT_EQ(w.Calls[0].second & CN_RECEIVE, CN_RECEIVE);
+
+  // Re-armed after the handler ran, even though it read nothing.
+  Deliver(pty, "z");
+  EXPECT_EQ(w.Calls.size(), 2u);
+
+  // A handler that drains the queue: the next notification needs 42 bytes again.
+  char buf[128];
+  w.OnNotify = [&] { ReadComm(id, buf, sizeof buf); };
+  Deliver(pty, "z");
+  EXPECT_EQ(w.Calls.size(), 3u);
+  Deliver(pty, std::string(41, 'x'));
+  EXPECT_EQ(w.Calls.size(), 3u);
+  Deliver(pty, "y");
+  EXPECT_EQ(w.Calls.size(), 4u);
+  CloseComm(id);
+}
+
+TEST_F(Driver, NotificationForAWindowThatHasGoneIsDropped) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  auto w = std::make_unique<TNotifyWindow>();
+  int16 id = OpenComm("COM1", 8192, 8192);
+  ASSERT_TRUE(EnableCommNotification(id, w->Handle, 1, -1));
+  w.reset();
+  auto later = std::make_unique<TNotifyWindow>();  // a new window never gets the old handle
+  Deliver(pty, "abc");
+  EXPECT_TRUE(later->Calls.empty());
+  // Closing the device with a notification still pending drops it too.
+  ASSERT_TRUE(EnableCommNotification(id, later->Handle, 1, -1));
+  pty.Send("d");
+  while (UnreadOnLine(pty) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  char c;
+  ReadComm(id, &c, 0);  // takes the byte in and posts the notification
+  CloseComm(id);
+  headless::Pump(0);
+  EXPECT_TRUE(later->Calls.empty());
+}
+
+TEST_F(Driver, HangupIsReportedOnceAndStopsTheWatch) {
+  TTestPty pty;
+  TTestPty idle;
+  MapComPort(1, pty.Path());
+  MapComPort(2, idle.Path());
+  TNotifyWindow w;
+  int16 id = OpenComm("COM1", 8192, 8192);
+  int16 other = OpenComm("COM2", 8192, 8192);
+  ASSERT_EQ(id, 0);
+  ASSERT_EQ(other, 1);
+  ASSERT_TRUE(EnableCommNotification(id, w.Handle, 1, -1));
+
+  pty.Hangup();
+  headless::Pump(0);
+  // Only the idle port is watched now, so the loop really waits.
+  auto start = std::chrono::steady_clock::now();
+  headless::Pump(150);
+  headless::Pump(150);
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(250));
+  EXPECT_TRUE(w.Calls.empty());
+
+  TComStat st;
+  EXPECT_EQ(GetCommError(id, &st) & CE_IOE, CE_IOE);
+  char buf[16];
+  EXPECT_LT(ReadComm(id, buf, sizeof buf), 0);
+  EXPECT_EQ(ReadComm(id, buf, sizeof buf), 0);
+  EXPECT_EQ(ReadComm(id, buf, sizeof buf), 0);
+  EXPECT_EQ(GetCommError(id, &st), 0);
+  EXPECT_LT(WriteComm(id, "x", 1), 0);
+  EXPECT_EQ(CloseComm(id), 0);
+  EXPECT_EQ(CloseComm(other), 0);
+}
+
+TEST_F(Driver, WorksWithoutAnEventLoop) {
+  TEventLoop* loop = GetEventLoop();
+  SetEventLoop(nullptr);
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  int16 id = OpenConfigured("COM1:9600,n,8,1");
+  ASSERT_EQ(id, 0);
+  EXPECT_FALSE(EnableCommNotification(id, w.Handle, 1, -1));
+  pty.Send("hello");
+  while (UnreadOnLine(pty) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  char buf[16] = {};
+  EXPECT_EQ(ReadComm(id, buf, sizeof buf), 5);
+  EXPECT_STREQ(buf, "hello");
+  EXPECT_EQ(WriteComm(id, "ECHO\r", 5), 5);
+  EXPECT_EQ(pty.Receive(), "ECHO\r");
+  CloseComm(id);
+  SetEventLoop(loop);
+}
+
+}  // namespace

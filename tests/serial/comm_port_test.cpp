@@ -1,0 +1,332 @@
+// TCommPort over real pseudo-terminals: construction, line assembly, errors,
+// writing and notifications.
+#include "serial/comm_port.h"
+
+#include <termios.h>
+
+#include <cstring>
+#include <random>
+
+#include "tests/serial/serial_test_util.h"
+
+namespace {
+
+using CommPort = SerialTest;
+
+std::vector<std::string> Texts() {
+  std::vector<std::string> out;
+  for (const auto& b : headless::MessageBoxes()) out.push_back(b.Text);
+  return out;
+}
+
+// Reads lines until ReadLine says none is left (or a generous bound).
+std::vector<std::string> ReadAll(TCommPort& port) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 50 && port.ReadLine() == 1; ++i) lines.emplace_back(port.GetLine());
+  return lines;
+}
+
+TEST_F(CommPort, OpensAtTheGivenSpeedEightNoneOne) {
+  for (uint16 speed : {1200, 2400, 4800, 9600, 19200}) {
+    SCOPED_TRACE(speed);
+    TTestPty pty;
+    MapComPort(2, pty.Path());
+    TNotifyWindow w;
+    TCommPort port(1024, 2, speed, &w);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_EQ(port.DeviceId, 1);
+    EXPECT_EQ(port.BufferSize, 1024);
+    EXPECT_EQ(port.Dcb.BaudRate, speed);
+    termios t{};
+    ASSERT_EQ(tcgetattr(pty.MasterFd(), &t), 0);
+    speed_t code = speed == 1200 ? B1200 : speed == 2400 ? B2400 : speed == 4800 ? B4800
+                   : speed == 9600 ? B9600 : B19200;
+    EXPECT_EQ(cfgetospeed(&t), code);
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+  }
+}
+
+TEST_F(CommPort, ConstructionFailuresAreReportedToTheOwner) {
+  struct Case {
+    uint16 Buffer, Port, Speed;
+    const char* Message;  // null: nothing shown
+    bool DeviceOpen;
+  };
+  const Case cases[] = {
+      {0, 1, 2400, nullptr, false},
+      {1024, 0, 2400, nullptr, false},
+      {1024, 10, 2400, nullptr, false},
+      {1024, 2, 2400, "Problem opening COM device.", false},  // COM2 maps to nothing
+      {1024, 1, 0, "Problem attaching to COM device.", true},
+      {1024, 1, 12345, "Problem resetting COM device.", true},
+  };
+  TTestPty pty;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Buffer << " " << c.Port << " " << c.Speed);
+    headless::Reset();
+    MapComPort(1, pty.Path());
+    TNotifyWindow w;
+    {
+      TCommPort port(c.Buffer, c.Port, c.Speed, &w);
+      auto& boxes = headless::MessageBoxes();
+      if (c.Message) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, c.Message);
+        EXPECT_EQ(boxes[0].Caption, "Communications Error");
+        EXPECT_EQ(boxes[0].Flags, MB_OK);
+        EXPECT_EQ(boxes[0].Owner, w.Handle);
+      } else {
+        EXPECT_TRUE(boxes.empty());
+      }
+      EXPECT_EQ(port.BufferSize, 0);
+      EXPECT_EQ(port.DeviceId >= 0, c.DeviceOpen);
+      // An incomplete channel stays open (or closed) and yields nothing.
+      EXPECT_EQ(OpenComm("COM1", 8192, 8192) < 0, c.DeviceOpen && c.Port == 1);
+      if (!c.DeviceOpen) CloseComm(0);
+      pty.Send("line\r");
+      EXPECT_EQ(port.ReadLine(), 0);
+      EXPECT_STREQ(port.GetLine(), "");
+    }
+    // The destructor closed what it had opened.
+    int16 id = OpenComm("COM1", 8192, 8192);
+    EXPECT_EQ(id, 0);
+    CloseComm(id);
+  }
+}
+
+TEST_F(CommPort, AssemblesLinesAtCarriageReturns) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Chunks;               // delivered one after the other
+    std::vector<std::vector<std::string>> Lines;  // the lines after each chunk
+  };
+  const Case cases[] = {
+      {"two lines at once", {"abc\r\ndef\r"}, {{"abc", "def"}}},
+      {"LF dropped inside", {"ab\nc\r"}, {{"abc"}}},
+      {"CR last, LF later", {"abc\r", "\ndef\r"}, {{"abc"}, {"def"}}},
+      {"CR alone", {"\r"}, {{""}}},
+      {"empty line between", {"a\r\r\nb\r"}, {{"a", "", "b"}}},
+      {"no CR stays", {"abc", "def", "\r"}, {{}, {}, {"abcdef"}}},
+      {"LF CR", {"\n\r\n"}, {{""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestPty pty;
+    MapComPort(1, pty.Path());
+    TNotifyWindow w;
+    TCommPort port(1024, 1, 2400, &w);
+    ASSERT_EQ(port.BufferSize, 1024);
+    for (size_t i = 0; i < c.Chunks.size(); ++i) {
+      Deliver(pty, c.Chunks[i]);
+      EXPECT_EQ(ReadAll(port), c.Lines[i]) << "after chunk " << i;
+    }
+    EXPECT_EQ(port.RxCount, 0);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+  }
+}
+
+TEST_F(CommPort, HeldTextWithoutCarriageReturnOverflowsTheBuffer) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 2400, &w);
+
+  // The longest line that fits: 1022 characters and its terminator.
+  Deliver(pty, std::string(1022, 'x'));
+  EXPECT_EQ(port.ReadLine(), 0);
+  EXPECT_EQ(port.RxCount, 1022);
+  Deliver(pty, "\r");
+  ASSERT_EQ(port.ReadLine(), 1);
+  EXPECT_EQ(std::string(port.GetLine()), std::string(1022, 'x'));
+
+  Deliver(pty, std::string(1023, 'y'));
+  EXPECT_EQ(port.ReadLine(), 0);
+  EXPECT_EQ(port.RxCount, 1023);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  EXPECT_EQ(port.ReadLine(), 0);
+  ASSERT_EQ(Texts(), std::vector<std::string>{"COM buffer overflow."});
+  EXPECT_EQ(headless::MessageBoxes()[0].Caption, "Communications Error");
+  EXPECT_EQ(port.RxCount, 0);
+
+  Deliver(pty, "ok\r");
+  EXPECT_EQ(ReadAll(port), std::vector<std::string>{"ok"});
+}
+
+TEST_F(CommPort, ReceiveQueueOverflowDiscardsTheQueue) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 2400, &w);
+  Deliver(pty, "keep");
+  EXPECT_EQ(port.ReadLine(), 0);
+  Deliver(pty, std::string(9000, 'y') + "\r");  // more than the driver's queue
+
+  EXPECT_EQ(port.ReadLine(), 0);  // that call reads nothing
+  EXPECT_EQ(port.RxCount, 4);
+  TComStat st;
+  EXPECT_EQ(GetCommError(port.DeviceId, &st), 0);
+  EXPECT_EQ(st.InQueue, 0);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+
+  Deliver(pty, "\rnext\r");
+  EXPECT_EQ(ReadAll(port), (std::vector<std::string>{"keep", "next"}));
+}
+
+TEST_F(CommPort, HangupIsReportedOnceThenQuiet) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 2400, &w);
+  ASSERT_EQ(port.EnableNotification(42, -1), 1);
+  Deliver(pty, "partial");
+  EXPECT_EQ(port.ReadLine(), 0);
+
+  pty.Hangup();
+  for (int i = 0; i < 5; ++i) {
+    headless::Pump(10);
+    EXPECT_EQ(port.ReadLine(), 0);
+  }
+  ASSERT_EQ(Texts(), std::vector<std::string>{"Problem reading COM device."});
+  EXPECT_EQ(headless::MessageBoxes()[0].Owner, w.Handle);
+  EXPECT_EQ(port.RxCount, 0);
+  EXPECT_TRUE(w.Calls.empty());
+  EXPECT_LT(port.WriteString("ECHO\r"), 0);
+}
+
+TEST_F(CommPort, TransmitCharGoesAheadOfQueuedOutput) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 9600, &w);
+
+  // The device does not read: fill the kernel, then the driver's own queue.
+  std::string sent;
+  TComStat st;
+  for (int i = 0; i < 200; ++i) {
+    std::string chunk;
+    for (size_t k = 0; k < 4096; ++k) chunk += static_cast<char>('a' + (sent.size() + k) % 26);
+    int n = port.WriteString(chunk.c_str());
+    ASSERT_GE(n, 0);
+    sent += chunk.substr(0, static_cast<size_t>(n));
+    GetCommError(port.DeviceId, &st);
+    if (st.OutQueue >= 4096) break;
+  }
+  ASSERT_GE(st.OutQueue, 4096);
+  EXPECT_LE(st.OutQueue, 8192);
+  size_t alreadyOut = sent.size() - st.OutQueue;
+
+  EXPECT_EQ(port.TransmitChar('!'), 0);
+
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got.size() < sent.size() + 1 && std::chrono::steady_clock::now() < deadline) {
+    headless::Pump(5);
+    got += pty.Receive(5);
+  }
+  ASSERT_EQ(got.size(), sent.size() + 1);
+  EXPECT_EQ(got.find('!'), alreadyOut);
+  got.erase(alreadyOut, 1);
+  EXPECT_TRUE(got == sent);
+}
+
+TEST_F(CommPort, WriteStringSendsTextUnchanged) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 2400, &w);
+  EXPECT_EQ(port.WriteString(""), 0);
+  EXPECT_EQ(port.WriteString(nullptr), 0);
+  EXPECT_EQ(pty.Receive(50), "");
+  EXPECT_EQ(port.WriteString("MYCALL\r"), 7);
+  EXPECT_EQ(pty.Receive(), "MYCALL\r");
+  EXPECT_EQ(port.TransmitChar(3), 0);
+  EXPECT_EQ(pty.Receive(), "\x03");
+}
+
+TEST_F(CommPort, NotifiesTheOwnerAtTheThreshold) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 2400, &w);
+  ASSERT_EQ(port.EnableNotification(42, -1), 1);
+  std::vector<std::string> lines;
+  w.OnNotify = [&] {
+    while (port.ReadLine() == 1) lines.emplace_back(port.GetLine());
+  };
+
+  const std::string record = "!!0000000000000000000000000000000000000000";  // 42 characters
+  Deliver(pty, record.substr(0, 41));
+  EXPECT_TRUE(w.Calls.empty());
+  Deliver(pty, "0\r");
+  ASSERT_EQ(w.Calls.size(), 1u);
+  EXPECT_EQ(w.Calls[0].first, port.DeviceId);
+  EXPECT_EQ(w.Calls[0].second & 1, 1);
+  EXPECT_EQ(lines, std::vector<std::string>{record.substr(0, 41) + "0"});
+}
+
+TEST_F(CommPort, NotificationOnAPortWithoutDeviceIsReported) {
+  TNotifyWindow w;
+  TCommPort port(1024, 3, 2400, &w);  // COM3 maps to nothing
+  headless::Reset();
+  EXPECT_EQ(port.EnableNotification(42, -1), 0);
+  ASSERT_EQ(Texts(), std::vector<std::string>{"WX COM port notification problem."});
+  EXPECT_EQ(headless::MessageBoxes()[0].Owner, w.Handle);
+  EXPECT_EQ(port.WriteString("x"), IE_NOPEN);
+}
+
+TEST_F(CommPort, OddBytesPassThroughUnchanged) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 2400, &w);
+  Deliver(pty, std::string("a\0b\xff\x80\r", 6));
+  ASSERT_EQ(port.ReadLine(), 1);
+  EXPECT_EQ(std::memcmp(port.GetLine(), "a\0b\xff\x80\0", 6), 0);
+}
+
+TEST_F(CommPort, LinesLongerThanTheBufferDoNotStopTheChannel) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(64, 1, 2400, &w);
+  Deliver(pty, std::string(1000, 'z') + "\rgood\r");
+  std::vector<std::string> lines;
+  for (int i = 0; i < 100 && (lines.empty() || lines.back() != "good"); ++i) {
+    if (port.ReadLine() == 1) lines.emplace_back(port.GetLine());
+    ASSERT_LT(port.RxCount, 64);
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "good");
+  for (const auto& l : lines) EXPECT_LE(l.size(), 62u);
+  for (const auto& t : Texts()) EXPECT_EQ(t, "COM buffer overflow.");
+  EXPECT_FALSE(Texts().empty());
+}
+
+TEST_F(CommPort, GarbageWithoutCarriageReturnStaysBounded) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 2400, &w);
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    std::string junk(1000, 0);
+    for (char& c : junk) {
+      do c = static_cast<char>(rng() & 0xFF);
+      while (c == '\r');
+    }
+    Deliver(pty, junk);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(port.ReadLine(), 0);
+      ASSERT_LT(port.RxCount, 1024);
+    }
+  }
+  for (const auto& t : Texts()) EXPECT_EQ(t, "COM buffer overflow.");
+  Deliver(pty, "\rok\r");
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10 && (lines.empty() || lines.back() != "ok"); ++i)
+    if (port.ReadLine() == 1) lines.emplace_back(port.GetLine());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "ok");
+}
+
+}  // namespace
