@@ -1,0 +1,89 @@
+#include "tools/sim/tnc_sim.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/lines.h"
+
+namespace {
+
+struct TStep {
+  const char* Input;
+  const char* Reply;  // exactly what the TNC sends back
+};
+
+// The program's discovery and read-back, as the TNC sees it.
+TEST(TncMachine, AnswersTheSetupDialogue) {
+  TTncMachine tnc;
+  const TStep steps[] = {
+      {"\x03", "\r\ncmd:"},
+      {"ECHO\r", "ECHO\r\ncmd:"},
+      {"MYcall\r", "MYcall\r\nMYcall N0CALL\r\ncmd:"},
+      {"Unproto\r", "Unproto\r\nUnproto APRS via WIDE2-2\r\ncmd:"},
+      {"BText\r", "BText\r\nBText /221213/4903.50N/07201.75W_Skelvane TNC simulator\r\ncmd:"},
+      {"BEACON E 0\r", "BEACON E 0\r\nwas EVERY 0\r\ncmd:"},
+      {"MYcall N0CALL-3\r", "MYcall N0CALL-3\r\nwas N0CALL\r\ncmd:"},
+      {"Unproto APRS via WIDE,RELAY\r", "Unproto APRS via WIDE,RELAY\r\nwas APRS via WIDE2-2\r\ncmd:"},
+      {"Unproto\r", "Unproto\r\nUnproto APRS via WIDE,RELAY\r\ncmd:"},
+      {"my\r", "my\r\nMYcall N0CALL-3\r\ncmd:"},  // abbreviated, any case
+      {"hello\r", "hello\r\n?What?\r\ncmd:"},
+      {"\r", "\r\ncmd:"},
+      {"CONV\r", "CONV\r\n"},
+  };
+  for (const TStep& s : steps) EXPECT_EQ(tnc.Feed(s.Input).ToHost, s.Reply) << s.Input;
+  EXPECT_TRUE(tnc.Converse());
+
+  // The program finds the prompt in the line the echo completes, and every answer on
+  // a line of its own.
+  TTncMachine fresh;
+  std::string all = fresh.Feed("\x03").ToHost + fresh.Feed("ECHO\r").ToHost + fresh.Feed("MYcall\r").ToHost +
+                    fresh.Feed("Unproto\r").ToHost;
+  EXPECT_EQ(ChannelLines(all),
+            (std::vector<std::string>{"", "cmd:ECHO", "cmd:MYcall", "MYcall N0CALL", "cmd:Unproto",
+                                      "Unproto APRS via WIDE2-2"}));
+}
+
+TEST(TncMachine, ConverseSendsLinesUntilControlC) {
+  TTncMachine tnc;
+  tnc.Feed("MYcall N0CALL-3\rUnproto APRS via WIDE\rCONV\r");
+  // Bytes arrive in any pieces; LF is no part of a frame; nothing is echoed.
+  TTncOutput a = tnc.Feed("/151405/4000.00N/09000.00W_270/0");
+  TTncOutput b = tnc.Feed("08/T045/R...p012b0013h65g015U2k\r\n/151405/Skelvane v0.1:\r");
+  EXPECT_EQ(a.ToHost + b.ToHost, "");
+  EXPECT_TRUE(a.OnAir.empty());
+  EXPECT_EQ(b.OnAir, (std::vector<std::string>{
+                         "N0CALL-3>APRS,WIDE:/151405/4000.00N/09000.00W_270/008/T045/R...p012b0013h65g015U2k",
+                         "N0CALL-3>APRS,WIDE:/151405/Skelvane v0.1:"}));
+
+  // Ctrl-C drops the frame being typed and brings the prompt back.
+  TTncOutput c = tnc.Feed("half a fra\x03");
+  EXPECT_TRUE(c.OnAir.empty());
+  EXPECT_EQ(c.ToHost, "\r\ncmd:");
+  EXPECT_FALSE(tnc.Converse());
+  // Text meant for the air now meets the command interpreter.
+  EXPECT_EQ(ChannelLines(tnc.Feed("/151410/Skelvane v0.1:\r").ToHost),
+            (std::vector<std::string>{"/151410/Skelvane v0.1:", "?What?"}));
+
+  TTncMachine noPath(TTncSettings{.Unproto = "APRS"});
+  noPath.Feed("K\rx\r");
+  EXPECT_EQ(noPath.MonitorLine("x"), "N0CALL>APRS:x");
+}
+
+TEST(TncMachine, CapitalsAndBadInput) {
+  TTncMachine caps(TTncSettings{.Capitals = true});
+  EXPECT_EQ(ChannelLines(caps.Feed("MYcall\rUnproto\r").ToHost),
+            (std::vector<std::string>{"MYcall", "MYCALL N0CALL", "cmd:Unproto", "UNPROTO APRS VIA WIDE2-2"}));
+
+  // A line that never ends: the echo stops at the line limit and memory stays bounded.
+  TTncMachine tnc;
+  std::string flood(100000, 'x');
+  flood[500] = '\0';
+  flood[501] = static_cast<char>(0xFF);
+  TTncOutput out = tnc.Feed(flood);
+  EXPECT_LE(out.ToHost.size(), 256u);
+  EXPECT_EQ(ChannelLines(tnc.Feed("\r").ToHost), (std::vector<std::string>{"", "?What?"}));
+  EXPECT_EQ(ChannelLines(tnc.Feed("Unproto APRS via\r").ToHost),
+            (std::vector<std::string>{"Unproto APRS via", "?bad parameter"}));
+  EXPECT_EQ(tnc.Settings().Unproto, "APRS via WIDE2-2");
+}
+
+}  // namespace

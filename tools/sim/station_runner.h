@@ -1,0 +1,35 @@
+// The station simulator's command line and its send loop.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TSimDevice;
+
+struct TStationOptions {
+  std::string Device;      // write here instead of a new pseudo-terminal
+  bool ToStdout = false;   // write the lines to standard output
+  int Baud = 2400;         // speed set on a given terminal device
+  int IntervalMs = 1000;   // real time between records
+  double Speed = 1;        // station time runs this many times faster than real time
+  bool HasStart = false;   // start the station clock here instead of at the local time
+  int StartDay = 0;
+  int StartMinute = 0;
+  bool Garbage = false;
+  bool Split = false;
+  bool CrLf = false;
+  long Count = 0;          // stop after this many records; 0 runs until stopped
+  long JumpAt = -1;        // the clock jumps before this record (0-based)
+  int JumpMinutes = -60;
+  uint32_t Seed = 1;
+};
+
+extern const char kStationUsage[];
+
+// Reads the arguments (without the program name); false with a message on a mistake.
+bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, std::string& error);
+
+// Sends records to the device until the count is reached or stop is set. Returns the
+// number of records sent.
+long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<bool>& stop);

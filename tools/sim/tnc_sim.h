@@ -1,0 +1,48 @@
+// The simulated TNC's command interpreter: bytes in, bytes out, frames on the air.
+// No I/O here, so tests can drive it directly.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TTncSettings {
+  std::string MyCall = "N0CALL";
+  std::string Unproto = "APRS via WIDE2-2";  // destination, "via", digipeaters
+  // The last weather report is the usual beacon text: it carries the position.
+  std::string BText = "/221213/4903.50N/07201.75W_Skelvane TNC simulator";
+  std::string Beacon = "EVERY 0";
+  bool Echo = true;
+  bool Capitals = false;  // answer "MYCALL N0CALL" instead of "MYcall N0CALL"
+};
+
+struct TTncOutput {
+  std::string ToHost;                // bytes the TNC sends back on the serial line
+  std::vector<std::string> OnAir;    // one monitor line per frame sent
+  std::vector<std::string> Notes;    // mode changes and new settings, for the log
+};
+
+class TTncMachine {
+public:
+  explicit TTncMachine(TTncSettings settings = {});
+
+  TTncOutput Feed(std::string_view bytes);
+
+  bool Converse() const { return ConverseMode; }
+  const TTncSettings& Settings() const { return S; }
+  // A frame as a monitor shows it: "N0CALL>APRS,WIDE2-2:payload".
+  std::string MonitorLine(std::string_view payload) const;
+
+private:
+  void OnCommandByte(char c, TTncOutput& out);
+  void OnConverseByte(char c, TTncOutput& out);
+  void RunCommand(const std::string& line, TTncOutput& out);
+  std::string Keyword(const char* mixed) const;
+
+  TTncSettings S;
+  bool ConverseMode = false;
+  std::string Line;  // the command line or frame being typed
+};
+
+// "APRS via WIDE,RELAY" (or "APRS VIA WIDE RELAY", "aprs v wide") as the TNC keeps it:
+// "APRS via WIDE,RELAY". Empty for an empty or malformed setting.
+std::string NormalizeUnproto(std::string_view text);
