@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty.h"
+#include "weather/cell_line.h"
+#include "weather/day_file.h"
+#include "weather/day_report.h"
+#include "wx_fixture.h"
+
+namespace {
+std::string ReadFile(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& name, const std::string& content) {
+  std::ofstream f(name, std::ios::binary);
+  f << content;
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(pos) + "<no CR LF>");
+      break;
+    }
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+// 288 slot lines and a day-cell line after a tag.
+std::string Section(const char* tag, const std::vector<std::string>& cells) {
+  std::string s = std::string(tag) + "\r\n";
+  for (int i = 0; i < 289; ++i) s += (i < static_cast<int>(cells.size()) ? cells[i] : "") + "\r\n";
+  return s;
+}
+
+TEST(DayFileName, NormalAndOddValues) {
+  const struct {
+    int16 Year, Day;
+    const char* Name;
+  } cases[] = {
+      {1997, 4, "SET97004.SKV"},   {2005, 300, "SET05300.SKV"}, {0, 0, "SET00000.SKV"},
+      {2000, 365, "SET00365.SKV"}, {1999, 364, "SET99364.SKV"}, {2026, 1000, "SET261000.SKV"},
+      {2026, -1, "SET26-01.SKV"},  {1899, 5, "SET-1005.SKV"},   {-32768, -32768, "SET-68-32768.SKV"},
+      {32767, 32767, "SET6732767.SKV"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DayFileName(c.Year, c.Day), c.Name);
+}
+
+TEST(CellLine, Parse) {
+  const struct {
+    const char* Line;
+    int Need;
+    bool Ok;
+    int16 V[4];
+  } cases[] = {
+      {"10132 10128 10130", 3, true, {10132, 10128, 10130, 0}},
+      {"120 40 85 270", 4, true, {120, 40, 85, 270}},
+      {"-32768 -5 32767", 3, true, {-32768, -5, 32767, 0}},
+      {"  7  8 9 ", 3, true, {7, 8, 9, 0}},
+      {"1 2 3 4", 3, true, {1, 2, 3, 0}},  // more numbers than needed
+      {"120 40 85", 4, false, {}},         // fewer
+      {"725 725", 3, false, {}},
+      {"", 3, false, {}},
+      {"   ", 3, false, {}},
+      {"1 2 x", 3, false, {}},
+      {"1 2 3x", 3, false, {}},
+      {"1 2 32768", 3, false, {}},  // not 16 bits
+      {"1 - 3", 3, false, {}},
+      {"1\t2 3", 3, false, {}},
+  };
+  for (const auto& c : cases) {
+    int16 v[4] = {};
+    ASSERT_EQ(ParseCellLine(c.Line, c.Need, v), c.Ok) << '"' << c.Line << '"';
+    if (!c.Ok) continue;
+    for (int i = 0; i < c.Need; ++i) EXPECT_EQ(v[i], c.V[i]) << c.Line;
+  }
+}
+
+TEST(CellLine, ReaderBoundsLongLines) {
+  std::string longLine(5000, '7');
+  std::istringstream in("Pressure\r\n" + std::string(31, 'a') + "\r\n" + std::string(32, 'b') +
+                        "\n" + longLine + "\r\nlast");
+  TDayFileLine line;
+  EXPECT_EQ(ReadDayFileLine(in, line), TLineRead::Line);
+  EXPECT_STREQ(line, "Pressure");
+  EXPECT_EQ(ReadDayFileLine(in, line), TLineRead::Line);
+  EXPECT_EQ(std::string(line), std::string(31, 'a'));
+  EXPECT_EQ(ReadDayFileLine(in, line), TLineRead::LongLine);
+  EXPECT_EQ(std::string(line), std::string(31, 'b'));
+  EXPECT_EQ(ReadDayFileLine(in, line), TLineRead::LongLine);
+  EXPECT_EQ(std::string(line), std::string(31, '7'));
+  EXPECT_EQ(ReadDayFileLine(in, line), TLineRead::Line);
+  EXPECT_STREQ(line, "last");
+  EXPECT_EQ(ReadDayFileLine(in, line), TLineRead::End);
+}
+
+struct DayFile : WxTest {
+  TScratchDir Dir;
+  void SetUp() override {
+    WxTest::SetUp();
+    Wx->Today.Year = 1997;
+    Wx->Today.DayNumber = 4;
+  }
+  // A day with every kind of value: slot i of each series gets values from i.
+  void FillToday(int slots) {
+    TDaySet& t = Wx->Today;
+    for (int16 i = 0; i < slots; ++i) {
+      t.Pressure.Add(i, static_cast<int16>(10000 + i));
+      t.Pressure.Add(i, static_cast<int16>(10003 + i));
+      t.TempIndoor.Add(i, static_cast<int16>(700 - i));
+      t.TempOutdoor.Add(i, static_cast<int16>(-200 + 3 * i));
+      t.TempOutdoor.Add(i, static_cast<int16>(-201 + 3 * i));
+      t.WindSpeed.TakeWind(i, static_cast<int16>(i), static_cast<int16>(i % 360));
+      t.WindSpeed.TakeWind(i, static_cast<int16>(i / 2), 7);
+    }
+  }
+};
+
+TEST_F(DayFile, EmptySetIsFourTagsAndEmptyLines) {
+  ASSERT_EQ(Wx->SaveDay(0), 1);
+  std::string text = ReadFile("SET97004.SKV");
+  auto lines = SplitCrLf(text);
+  ASSERT_EQ(lines.size(), 1160u);
+  const char* tags[] = {"Pressure", "TempIndoor", "TempOutdoor", "WindSpeed"};
+  int empty = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i % 290 == 0)
+      EXPECT_EQ(lines[i], tags[i / 290]);
+    else
+      empty += lines[i].empty() ? 1 : 0;
+  }
+  EXPECT_EQ(empty, 1156);
+  EXPECT_FALSE(std::filesystem::exists("SET97004.SKV.tmp"));
+}
+
+TEST_F(DayFile, CellLinesAsWritten) {
+  TDaySet& t = Wx->Today;
+  t.Pressure.Add(0, 10132);
+  t.Pressure.Add(0, 10128);
+  t.Pressure.Add(0, 10131);
+  t.TempOutdoor.Add(287, 725);
+  t.WindSpeed.TakeWind(5, 120, 270);
+  t.WindSpeed.TakeWind(5, 40, 90);
+  t.WindSpeed.TakeWind(5, 95, 10);
+  t.TempIndoor.Add(1, -32768);
+  t.TempIndoor.Add(1, -32768);
+  ASSERT_EQ(Wx->SaveDay(0), 1);
+  auto lines = SplitCrLf(ReadFile("SET97004.SKV"));
+  ASSERT_EQ(lines.size(), 1160u);
+  EXPECT_EQ(lines[1], "10132 10128 10130");
+  EXPECT_EQ(lines[289], "10132 10128 10130");  // day cell
+  EXPECT_EQ(lines[290 + 2], "");  // -32768 is the empty marker: such a cell is not written
+  EXPECT_EQ(lines[580 + 1 + 287], "725 725 725");
+  EXPECT_EQ(lines[870 + 1 + 5], "120 40 85 270");
+  EXPECT_EQ(lines[1159], "120 40 85 270");
+}
+
+TEST_F(DayFile, SaveThenLoadKeepsEverySlot) {
+  FillToday(288);
+  ASSERT_EQ(Wx->SaveDay(0), 1);
+  TWindow parent2(nullptr, "Skelvane");
+  auto loaded = std::make_unique<TWxData>(&parent2);
+  loaded->Today.Year = 1997;
+  loaded->Today.DayNumber = 4;
+  ASSERT_EQ(loaded->LoadDay(0), 1);
+  const TDaySet& a = Wx->Today;
+  const TDaySet& b = loaded->Today;
+  const TStatSeries* sa[] = {&a.Pressure, &a.TempIndoor, &a.TempOutdoor};
+  const TStatSeries* sb[] = {&b.Pressure, &b.TempIndoor, &b.TempOutdoor};
+  for (int s = 0; s < 3; ++s)
+    for (int i = 0; i < 288; ++i) {
+      const TStatCell& x = sa[s]->Slots[i];
+      const TStatCell& y = sb[s]->Slots[i];
+      ASSERT_EQ(y.Max.Value, x.Max.Value) << s << "/" << i;
+      ASSERT_EQ(y.Min.Value, x.Min.Value) << s << "/" << i;
+      ASSERT_EQ(y.Avg.Value, x.Avg.Value) << s << "/" << i;
+      ASSERT_EQ(y.Count, 1);
+      ASSERT_EQ(y.Sum, x.Avg.Value);
+    }
+  for (int i = 0; i < 288; ++i) {
+    const TWindCell& x = a.WindSpeed.Slots[i];
+    const TWindCell& y = b.WindSpeed.Slots[i];
+    ASSERT_EQ(y.Max.Value, x.Max.Value) << i;
+    ASSERT_EQ(y.Min.Value, x.Min.Value) << i;
+    ASSERT_EQ(y.Avg.Value, x.Avg.Value) << i;
+    ASSERT_EQ(y.DirAtMax.Value, x.DirAtMax.Value) << i;
+    ASSERT_EQ(y.Count, 1);
+  }
+  EXPECT_EQ(b.WindSpeed.DayCell.DirAtMax.Value, a.WindSpeed.DayCell.DirAtMax.Value);
+  EXPECT_EQ(b.Pressure.DayCell.Max.Value, a.Pressure.DayCell.Max.Value);
+  EXPECT_EQ(b.Pressure.DayCell.Min.Value, a.Pressure.DayCell.Min.Value);
+  // The file carries no day name: the set keeps its own.
+  EXPECT_EQ(b.DayNumber, 4);
+  EXPECT_EQ(b.Year, 1997);
+}
+
+TEST_F(DayFile, LoadedDayCellWeighsEachSlotAs300Values) {
+  FillToday(100);
+  ASSERT_EQ(Wx->SaveDay(0), 1);
+  Wx->Today.Clear();
+  Wx->Today.Year = 1997;
+  Wx->Today.DayNumber = 4;
+  ASSERT_EQ(Wx->LoadDay(0), 1);
+  const TStatCell& p = Wx->Today.Pressure.DayCell;
+  EXPECT_EQ(p.Count, 30000);
+  int32 sum = 0;
+  for (int i = 0; i < 100; ++i) sum += Wx->Today.Pressure.Slots[i].Avg.Value * 300;
+  EXPECT_EQ(p.Sum, sum);
+  EXPECT_EQ(p.Avg.Value, sum / 30000);
+  EXPECT_EQ(p.Max.Value, 10003 + 99);  // as read
+  EXPECT_EQ(p.Min.Value, 10000);
+  EXPECT_EQ(Wx->Today.TempOutdoor.DayCell.Count, 30000);
+  EXPECT_EQ(Wx->Today.WindSpeed.DayCell.Count, 30000);
+  EXPECT_EQ(Wx->Today.WindSpeed.DayCell.DirAtMax.Value, 99);
+  // A new reading weighs as one value against the loaded day.
+  Wx->Today.Pressure.Add(150, 10000);
+  EXPECT_EQ(p.Count, 30001);
+}
+
+TEST_F(DayFile, OnlyPressureAndStrayLines) {
+  FillToday(3);
+  WriteFile("SET97004.SKV", "; written by hand\r\nWindSpeed \r\n" +
+                                Section("Pressure", {"10132 10128 10130", "", "-5 -9 -7"}) +
+                                "Pressure trailing text\r\n");
+  ASSERT_EQ(Wx->LoadDay(0), 1);
+  const TDaySet& t = Wx->Today;
+  EXPECT_EQ(t.Pressure.GetAvg(0), 10130);
+  EXPECT_EQ(t.Pressure.GetMax(1), -32768);
+  EXPECT_EQ(t.Pressure.GetMin(2), -9);
+  EXPECT_EQ(t.Pressure.GetMax(3), -32768);  // held data before, the file has none
+  EXPECT_EQ(t.Pressure.DayCell.Count, 600);
+  EXPECT_EQ(t.Pressure.DayCell.Avg.Value, (10130 - 7) / 2);
+  // The other series keep what they held.
+  EXPECT_EQ(t.TempIndoor.GetAvg(2), 698);
+  EXPECT_EQ(t.TempIndoor.Slots[2].Count, 1);
+  EXPECT_EQ(t.TempOutdoor.Slots[0].Count, 2);
+  EXPECT_EQ(t.WindSpeed.GetMax(2), 2);
+}
+
+TEST_F(DayFile, BrokenCellLinesAreEmptyCells) {
+  std::vector<std::string> wind = {"120 40 85",  // a wind line needs four numbers
+                                   "120 40 85 270", "x", "1 2 3 " + std::string(40, '4'),
+                                   "7 7\r7 7"};
+  std::vector<std::string> temp = {"725 725", "725 725 725", std::string(200, '9'), "-32768 1 1", "1 2 3 trailing"};
+  WriteFile("SET97004.SKV", Section("TempOutdoor", temp) + Section("WindSpeed", wind));
+  ASSERT_EQ(Wx->LoadDay(0), 1);
+  const TWindSeries& w = Wx->Today.WindSpeed;
+  const TStatSeries& t = Wx->Today.TempOutdoor;
+  const struct {
+    int16 Got, Expected;
+  } cases[] = {
+      {w.GetMax(0), -32768}, {w.GetMax(1), 120}, {w.GetDirAtMax(1), 270}, {w.GetMax(2), -32768},
+      {w.GetMax(3), -32768},  // a line longer than the reader takes
+      {w.GetMax(4), -32768},  // a carriage return inside the line is no blank
+      {t.GetMax(0), -32768}, {t.GetMax(1), 725},  {t.GetMax(2), -32768},
+      {t.GetMax(3), -32768},  // the empty marker is no value
+      {t.GetAvg(4), 3},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].Got, cases[i].Expected) << "case " << i;
+  EXPECT_EQ(t.Slots[3].Count, 0);
+  EXPECT_EQ(t.DayCell.Count, 600);
+}
+
+TEST_F(DayFile, LongLinesAreSkippedAndReadingGoesOn) {
+  WriteFile("SET97004.SKV", std::string(100000, '#') + "\r\n" +
+                                Section("Pressure", {"1 1 1", std::string(70000, '5'), "3 3 3"}) +
+                                Section("TempIndoor", {"2 2 2"}));
+  ASSERT_EQ(Wx->LoadDay(0), 1);
+  EXPECT_EQ(Wx->Today.Pressure.GetAvg(0), 1);
+  EXPECT_EQ(Wx->Today.Pressure.GetMax(1), -32768);
+  EXPECT_EQ(Wx->Today.Pressure.GetAvg(2), 3);
+  EXPECT_EQ(Wx->Today.TempIndoor.GetAvg(0), 2);
+}
+
+TEST_F(DayFile, SeriesWithoutSlotDataKeepsItsDayCellAsRead) {
+  std::vector<std::string> cells(289);
+  cells[288] = "50 10 30";
+  WriteFile("SET97004.SKV", Section("TempIndoor", cells) + Section("Pressure", {}));
+  ASSERT_EQ(Wx->LoadDay(0), 1);
+  const TStatCell& d = Wx->Today.TempIndoor.DayCell;
+  EXPECT_EQ(d.Max.Value, 50);
+  EXPECT_EQ(d.Min.Value, 10);
+  EXPECT_EQ(d.Avg.Value, 30);
+  EXPECT_EQ(d.Count, 1);
+  EXPECT_FALSE(Wx->Today.Pressure.DayCell.HasData());
+  EXPECT_EQ(Wx->Today.Pressure.DayCell.Count, 0);
+}
+
+TEST_F(DayFile, TruncatedFileLeavesTheRestEmpty) {
+  FillToday(10);
+  WriteFile("SET97004.SKV", "Pressure\r\n1 1 1\r\n2 2 2");
+  ASSERT_EQ(Wx->LoadDay(0), 1);
+  EXPECT_EQ(Wx->Today.Pressure.GetAvg(1), 2);
+  EXPECT_EQ(Wx->Today.Pressure.GetMax(2), -32768);
+  EXPECT_EQ(Wx->Today.Pressure.DayCell.Count, 600);
+  EXPECT_FALSE(Wx->Today.Pressure.DayCell.HasData() && Wx->Today.Pressure.DayCell.Max.Value != 2);
+}
+
+TEST_F(DayFile, MissingOrUnreadableFileLeavesTheSetUnchanged) {
+  FillToday(5);
+  std::string before, after;
+  {
+    std::ostringstream os;
+    Wx->Today.Write(os);
+    before = os.str();
+  }
+  EXPECT_EQ(Wx->LoadDay(0), 0);
+  std::filesystem::create_directory("SET97004.SKV");
+  EXPECT_EQ(Wx->LoadDay(0), 0);
+  std::ostringstream os;
+  Wx->Today.Write(os);
+  EXPECT_EQ(os.str(), before);
+  EXPECT_EQ(Wx->LoadDay(1), 0);  // yesterday, still SET00000.SKV
+}
+
+TEST_F(DayFile, YesterdayUsesItsOwnName) {
+  Wx->Yesterday.Year = 2005;
+  Wx->Yesterday.DayNumber = 300;
+  Wx->Yesterday.Pressure.Add(7, 999);
+  ASSERT_EQ(Wx->SaveDay(1), 1);
+  EXPECT_TRUE(std::filesystem::exists("SET05300.SKV"));
+  EXPECT_FALSE(std::filesystem::exists("SET97004.SKV"));
+  Wx->Yesterday.Pressure.ClearSlot(7);
+  ASSERT_EQ(Wx->LoadDay(1), 1);
+  EXPECT_EQ(Wx->Yesterday.Pressure.GetAvg(7), 999);
+}
+
+TEST_F(DayFile, OddDayNamesSaveAndLoad) {
+  Wx->Today.Year = -32768;
+  Wx->Today.DayNumber = -32768;
+  Wx->Today.Pressure.Add(0, 1);
+  ASSERT_EQ(Wx->SaveDay(0), 1);
+  EXPECT_TRUE(std::filesystem::exists("SET-68-32768.SKV"));
+  Wx->Today.Pressure.ClearSlot(0);
+  ASSERT_EQ(Wx->LoadDay(0), 1);
+  EXPECT_EQ(Wx->Today.Pressure.GetAvg(0), 1);
+}
+
+// A save that cannot complete must keep the day already on disk.
+TEST_F(DayFile, FailedSaveKeepsTheOldFile) {
+  FillToday(288);
+  ASSERT_EQ(Wx->SaveDay(0), 1);
+  std::string old = ReadFile("SET97004.SKV");
+  Wx->Today.Clear();
+  Wx->Today.Year = 1997;
+  Wx->Today.DayNumber = 4;
+
+  // The write tears after 1000 bytes, as on a full disk.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int16 torn = Wx->SaveDay(0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(ReadFile("SET97004.SKV"), old);
+  EXPECT_FALSE(std::filesystem::exists("SET97004.SKV.tmp"));
+
+  // The new file cannot even be created.
+  std::filesystem::create_directory("SET97004.SKV.tmp");
+  EXPECT_EQ(Wx->SaveDay(0), 0);
+  EXPECT_EQ(ReadFile("SET97004.SKV"), old);
+  std::filesystem::remove("SET97004.SKV.tmp");
+
+  // A stale temporary file from an earlier crash is simply replaced.
+  WriteFile("SET97004.SKV.tmp", "half a day");
+  EXPECT_EQ(Wx->SaveDay(0), 1);
+  EXPECT_EQ(SplitCrLf(ReadFile("SET97004.SKV")).size(), 1160u);
+  EXPECT_NE(ReadFile("SET97004.SKV"), old);
+}
+
+TEST_F(DayFile, ReportsOnlyWhenAsked) {
+  const struct {
+    bool Load;
+    int Report;
+    const char* Text;
+  } cases[] = {
+      {true, 1, "Problem reading Wx information from file."},
+      {true, 0, nullptr},
+      {false, 1, "Problem writing Wx information to file."},
+      {false, 0, nullptr},
+  };
+  std::filesystem::create_directory("SET97004.SKV.tmp");  // saving fails
+  for (const auto& c : cases) {
+    headless::Reset();
+    int16 r = c.Load ? LoadDayReport(&Parent, *Wx, 0, c.Report) : SaveDayReport(&Parent, *Wx, 0, c.Report);
+    EXPECT_EQ(r, 0);
+    const auto& boxes = headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), c.Text ? 1u : 0u);
+    if (c.Text) {
+      EXPECT_EQ(boxes[0].Text, c.Text);
+      EXPECT_EQ(boxes[0].Caption, "Error");
+      EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONEXCLAMATION);
+      EXPECT_EQ(boxes[0].Owner, Parent.Handle);
+    }
+  }
+  std::filesystem::remove("SET97004.SKV.tmp");
+  headless::Reset();
+  EXPECT_EQ(SaveDayReport(&Parent, *Wx, 0, 1), 1);
+  EXPECT_EQ(LoadDayReport(&Parent, *Wx, 0, 1), 1);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(DayFile, OpenBeforeAnyRecordReadsSet00000) {
+  Wx->Today.Year = 0;
+  Wx->Today.DayNumber = 0;
+  WriteFile("SET00000.SKV", Section("Pressure", {"5 5 5"}));
+  ASSERT_EQ(LoadDayReport(&Parent, *Wx, 0, 1), 1);
+  EXPECT_EQ(Wx->Today.Pressure.GetAvg(0), 5);
+}
+}  // namespace

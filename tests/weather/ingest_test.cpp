@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "wx_fixture.h"
+
+namespace {
+using Ingest = WxTest;
+
+// Everything Ingest could touch, as text.
+std::string Snapshot(const TWxData& wx) {
+  std::ostringstream os;
+  const TReading* readings[] = {&wx.GustD, &wx.GustS, &wx.HumO,  &wx.HumI,  &wx.Date,
+                                &wx.Pres,  &wx.Rain,  &wx.TempI, &wx.TempO, &wx.Time,
+                                &wx.WindD, &wx.WindS, &wx.Year};
+  for (const TReading* r : readings) os << r->Value << ',';
+  os << wx.Year.Leap << ',' << wx.Date.Leap << ',' << wx.LastSlot << ',' << FirstRecord << '\n';
+  for (const TDaySet* set : {&wx.Today, &wx.Yesterday}) {
+    os << set->DayNumber << ',' << set->Year << ',' << set->Pressure.DayCell.Count << ','
+       << set->WindSpeed.DayCell.Sum << '\n';
+    set->Write(os);
+  }
+  return os.str();
+}
+
+std::string WithField(int offset, const char* text) {
+  std::string line = StationLineAt(700, RawWind(90), 10);
+  line.replace(offset, 4, text);
+  return line;
+}
+
+TEST_F(Ingest, LinesNotTakenChangeNothing) {
+  TStationFields f;
+  const std::string notTaken[] = {
+      "",
+      "hello",
+      StationLineAt(700).substr(0, 41),
+      StationLineAt(700) + "0",
+      "!?" + StationLineAt(700).substr(2),
+      StationLineAt(1440),    // past the end of the day
+      StationLineAt(0x8000),  // negative as a 16-bit minute
+      StationLineAt(0xFFFF),
+      WithField(38, "02G8"),  // a minute that cannot be read would be minute 0
+      WithField(34, "00x1"),  // so would a day number: a new year
+  };
+  for (bool first : {true, false}) {
+    if (!first) {
+      ASSERT_EQ(Feed(StationLineAt(600, RawWind(50), 20)), 1);
+    }
+    for (const auto& line : notTaken) {
+      std::string before = Snapshot(*Wx);
+      EXPECT_EQ(Feed(line), 0) << line;
+      EXPECT_EQ(Snapshot(*Wx), before) << line;
+    }
+  }
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(Ingest, MinuteGoingBackStartsANewDay) {
+  SetClock(23, 97, 40);
+  ASSERT_EQ(Feed(StationLineAt(1439, RawWind(100), 64, 40)), 1);
+  EXPECT_EQ(Wx->Year.Value, 1997);
+  EXPECT_EQ(Feed(StationLineAt(0, RawWind(30), 128, 41)), 2);
+
+  const TDaySet& y = Wx->Yesterday;
+  EXPECT_EQ(y.DayNumber, 40);
+  EXPECT_EQ(y.Year, 1997);
+  EXPECT_EQ(y.WindSpeed.GetMax(287), 100);
+  EXPECT_EQ(y.WindSpeed.GetDirAtMax(287), 90);
+  EXPECT_EQ(y.Pressure.DayCell.Count, 1);
+
+  const TDaySet& t = Wx->Today;
+  EXPECT_EQ(t.DayNumber, 41);
+  EXPECT_EQ(t.Year, 1997);
+  EXPECT_EQ(t.Pressure.DayCell.Count, 1);
+  EXPECT_EQ(t.WindSpeed.GetMax(0), 30);
+  EXPECT_EQ(t.WindSpeed.GetMax(287), -32768);
+  EXPECT_EQ(Wx->LastSlot, 0);
+
+  // A clock set back during the day starts a day too, whatever the date says.
+  EXPECT_EQ(Feed(StationLineAt(700, 0, 0, 41)), 1);
+  EXPECT_EQ(Feed(StationLineAt(650, 0, 0, 41)), 2);
+  EXPECT_EQ(Wx->Yesterday.Pressure.DayCell.Count, 2);
+  EXPECT_EQ(Wx->Yesterday.DayNumber, 41);
+}
+
+TEST_F(Ingest, SameSlotTwiceDoesNotRecomputeTheGust) {
+  ASSERT_EQ(Feed(StationLineAt(100, RawWind(100), 64)), 1);
+  EXPECT_EQ(Wx->LastSlot, 20);
+  Wx->GustS.Value = 0;  // only a recomputation from the slots would bring 100 back
+  ASSERT_EQ(Feed(StationLineAt(100, RawWind(50), 128)), 1);
+  EXPECT_EQ(Wx->GustS.Value, 50);
+  EXPECT_EQ(Wx->GustD.Value, 180);
+  EXPECT_EQ(Wx->Today.Pressure.Slots[20].Count, 2);
+}
+
+TEST_F(Ingest, DayNumberGoingBackStartsANewYear) {
+  SetClock(10, 127, 364);
+  ASSERT_EQ(Feed(StationLineAt(600, 0, 0, 364)), 1);
+  EXPECT_EQ(Wx->Year.Value, 2027);
+  EXPECT_EQ(Wx->Year.Leap, 0);
+  ASSERT_EQ(Feed(StationLineAt(601, 0, 0, 0)), 1);
+  EXPECT_EQ(Wx->Year.Value, 2028);
+  EXPECT_EQ(Wx->Year.Leap, 1);
+  EXPECT_EQ(Wx->Date.Leap, 1);
+  EXPECT_EQ(Wx->Today.Year, 2028);
+  EXPECT_EQ(Wx->Today.DayNumber, 0);
+  ASSERT_EQ(Feed(StationLineAt(602, 0, 0, 1)), 1);
+  EXPECT_EQ(Wx->Year.Value, 2028);
+}
+
+// One record: minute, wind speed (tenths) and direction.
+struct TWind {
+  unsigned Minute;
+  int Speed;
+  unsigned RawDir;
+};
+
+TEST_F(Ingest, GustIsTheHighestOfTheLatestTwoSlots) {
+  const struct {
+    TWind Record;
+    int16 Gust, Dir;
+  } steps[] = {
+      {{0, 50, 64}, 50, 90},
+      {{1, 200, 128}, 200, 180},  // raised at once
+      {{5, 60, 255}, 200, 180},   // slot 1: slots 1 and 0
+      {{10, 70, 64}, 70, 90},     // slot 2: slots 2 and 1
+      {{11, 70, 0}, 70, 90},      // equal speed, same slot: first direction stays
+      {{15, 70, 128}, 70, 180},   // slot 3: a tie goes to the newer slot
+  };
+  for (const auto& s : steps) {
+    ASSERT_GE(Feed(StationLineAt(s.Record.Minute, RawWind(s.Record.Speed), s.Record.RawDir)), 1);
+    EXPECT_EQ(Wx->GustS.Value, s.Gust) << "minute " << s.Record.Minute;
+    EXPECT_EQ(Wx->GustD.Value, s.Dir) << "minute " << s.Record.Minute;
+  }
+}
+
+// Across midnight the window reaches into the last slot of the day that ended.
+TEST_F(Ingest, GustAcrossMidnight) {
+  const struct {
+    const char* Name;
+    std::vector<TWind> Records;
+    int16 Gust, Dir;
+  } cases[] = {
+      {"yesterday's last slot holds the gust", {{1430, 150, 7}, {1436, 180, 128}, {0, 40, 64}}, 180, 180},
+      {"still within slot 0", {{1436, 180, 128}, {0, 40, 64}, {4, 30, 0}}, 180, 180},
+      {"slot 1 looks at today only", {{1436, 180, 128}, {0, 40, 64}, {5, 20, 0}}, 40, 90},
+      {"slot before the last is outside", {{1430, 150, 7}, {0, 40, 64}}, 40, 90},
+      {"a tie keeps today's direction", {{1436, 40, 128}, {0, 40, 64}}, 40, 90},
+      {"today higher", {{1436, 100, 128}, {0, 140, 64}}, 140, 90},
+      {"no yesterday at start", {{0, 40, 64}}, 40, 90},
+      {"a clock set back in the day", {{700, 300, 128}, {2, 40, 64}}, 40, 90},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    SetClock(0, 126, 9);
+    for (const auto& r : c.Records) ASSERT_GE(Feed(StationLineAt(r.Minute, RawWind(r.Speed), r.RawDir)), 1) << c.Name;
+    EXPECT_EQ(Wx->GustS.Value, c.Gust) << c.Name;
+    EXPECT_EQ(Wx->GustD.Value, c.Dir) << c.Name;
+  }
+}
+
+TEST_F(Ingest, ClockCheckAtTheFirstRecord) {
+  const struct {
+    unsigned StationMinute;
+    int Hour, YearsSince1900, YearDay;
+    bool Warn;
+    int16 Year, Leap;
+  } cases[] = {
+      {600, 10, 126, 9, false, 2026, 0},  // 0 hours
+      {600, 11, 126, 9, false, 2026, 0},  // 1 hour: 10:00 against 11:30
+      {600, 9, 96, 9, false, 1996, 1},
+      {600, 12, 126, 9, true, 2026, 0},   // 2 hours: 10:00 against 12:30
+      {600, 8, 126, 9, true, 2026, 0},
+      {60, 23, 126, 9, true, 2026, 0},    // 22 hours
+      {0, 23, 0, 9, false, 1900, 1},      // 23 hours: either side of midnight; no century rule
+      {1439, 0, 98, 0, false, 1997, 0},   // 23:59 against 00:01 on 1 January 1998
+      {1439, 0, 98, 5, false, 1998, 0},   // the same hours on another day
+      {1380, 1, 98, 0, true, 1998, 0},    // 23:00 against 01:00 on 1 January
+      {1439, 0, 100, 0, false, 1999, 0},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    SetClock(c.Hour, c.YearsSince1900, c.YearDay);
+    ASSERT_EQ(Feed(StationLineAt(c.StationMinute)), 1);
+    const auto& boxes = headless::MessageBoxes();
+    std::string what = std::to_string(c.StationMinute) + " against hour " + std::to_string(c.Hour);
+    ASSERT_EQ(boxes.size(), c.Warn ? 1u : 0u) << what;
+    if (c.Warn) {
+      EXPECT_EQ(boxes[0].Text,
+                "WX station time does not match computer time.  Date recorded may be incorrect.");
+      EXPECT_EQ(boxes[0].Caption, "Time Mismatch");
+      EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONEXCLAMATION);
+      EXPECT_EQ(boxes[0].Owner, Parent.Handle);
+    }
+    EXPECT_EQ(Wx->Year.Value, c.Year) << what;
+    EXPECT_EQ(Wx->Year.Leap, c.Leap) << what;
+    EXPECT_EQ(Wx->Date.Leap, c.Leap) << what;
+    EXPECT_EQ(Wx->Today.Year, c.Year) << what;
+    EXPECT_EQ(FirstRecord, 0);
+  }
+}
+
+TEST_F(Ingest, ClockIsCheckedOnlyOnce) {
+  SetClock(10, 126, 9);
+  ASSERT_EQ(Feed(StationLineAt(600)), 1);
+  SetClock(20, 130, 9);
+  ASSERT_EQ(Feed(StationLineAt(601)), 1);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  EXPECT_EQ(Wx->Year.Value, 2026);
+}
+
+TEST_F(Ingest, YearStaysUnsetUntilTheFirstRecord) {
+  EXPECT_EQ(Feed("!!not a record"), 0);
+  EXPECT_EQ(FirstRecord, 1);
+  EXPECT_EQ(Wx->Year.Value, 0);
+  EXPECT_EQ(Wx->Today.Year, 0);
+}
+}  // namespace

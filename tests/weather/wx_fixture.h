@@ -1,0 +1,77 @@
+// Shared pieces of the weather tests: station lines and a weather state on the
+// headless backend with a fixed computer clock.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/window.h"
+#include "weather/wxdata.h"
+
+// The ten fields of a data-logger line, raw.
+struct TStationFields {
+  unsigned Wind = 0, Dir = 0, TempO = 700, Rain = 0, Pres = 10130, TempI = 680, HumO = 500,
+           HumI = 400, Day = 10, Minute = 600;
+};
+
+inline unsigned& FieldOf(TStationFields& f, int index) {
+  unsigned* fields[10] = {&f.Wind, &f.Dir,  &f.TempO, &f.Rain, &f.Pres,
+                          &f.TempI, &f.HumO, &f.HumI, &f.Day,  &f.Minute};
+  return *fields[index];
+}
+
+// The reading that field `index` is stored in.
+inline TReading& ReadingOf(TWxData& wx, int index) {
+  TReading* readings[10] = {&wx.WindS, &wx.WindD, &wx.TempO, &wx.Rain, &wx.Pres,
+                            &wx.TempI, &wx.HumO,  &wx.HumI,  &wx.Date, &wx.Time};
+  return *readings[index];
+}
+
+inline std::string StationLine(const TStationFields& f) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X", f.Wind, f.Dir,
+                f.TempO, f.Rain, f.Pres, f.TempI, f.HumO, f.HumI, f.Day, f.Minute);
+  return buf;
+}
+
+inline std::string StationLineAt(unsigned minute, unsigned wind = 0, unsigned dir = 0,
+                                 unsigned day = 10) {
+  TStationFields f;
+  f.Minute = minute;
+  f.Wind = wind;
+  f.Dir = dir;
+  f.Day = day;
+  return StationLine(f);
+}
+
+// Raw wind field for a speed in tenths of mph (speed = raw * 1000 / 1696).
+inline unsigned RawWind(int tenths) { return static_cast<unsigned>((tenths * 1696 + 999) / 1000); }
+
+struct WxTest : ::testing::Test {
+  TWindow Parent{nullptr, "Skelvane"};
+  std::unique_ptr<TWxData> Wx;
+
+  void SetUp() override {
+    headless::Reset();
+    FirstRecord = 1;
+    SetClock(10, 126, 9);
+    Wx = std::make_unique<TWxData>(&Parent);
+  }
+  void TearDown() override {
+    Wx.reset();
+    SetLocalTimeOverride(nullptr);
+    headless::Reset();
+  }
+  static void SetClock(int hour, int yearsSince1900, int yearDay) {
+    TLocalTime t;
+    t.Hour = hour;
+    t.YearsSince1900 = yearsSince1900;
+    t.YearDay = yearDay;
+    SetLocalTimeOverride(&t);
+  }
+  int16 Feed(const std::string& line) { return Wx->Ingest(line.c_str()); }
+};

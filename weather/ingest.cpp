@@ -1,0 +1,98 @@
+// Station records into the weather state: readings, gust, day rollover, year, slots.
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "weather/logger_record.h"
+#include "weather/wxdata.h"
+
+namespace {
+constexpr int32 MinutesPerDay = 1440;
+// The gust is the highest wind of the current and the previous slot.
+constexpr int16 GustSlots = 2;
+
+int16 Low16(int32 v) { return static_cast<int16>(static_cast<uint16>(v)); }
+}  // namespace
+
+int16 TWxData::Ingest(const char* line) {
+  TLoggerRecord rec(line);
+  if (!rec.Valid) return 0;
+  // A minute outside the day has no slot; an unreadable minute or day number would
+  // read as 0 and start a new day or a new year. Such a record is not taken at all.
+  if (rec.Field(9) >= MinutesPerDay || !rec.FieldReadable(9) || !rec.FieldReadable(8))
+    return 0;
+
+  WindS.Value = Low16(static_cast<int32>(static_cast<uint32>(rec.Field(0)) * 1000u / 1696u));
+  WindD.Value = Low16(static_cast<int32>(static_cast<uint32>(rec.Field(1)) * 72u / 51u));
+  TempO.Value = Low16(rec.Field(2));
+  Rain.Value = Low16(rec.Field(3));
+  Pres.Value = Low16(rec.Field(4));
+  TempI.Value = Low16(rec.Field(5));
+  HumO.Value = Low16(rec.Field(6));
+  HumI.Value = Low16(rec.Field(7));
+
+  if (WindS.Value > GustS.Value) {
+    GustS.Value = WindS.Value;
+    GustD.Value = WindD.Value;
+  }
+
+  int16 result = 1;
+  int16 lastTime = Time.Value;
+  Time.Value = Low16(rec.Field(9));
+  // The station's minute going backwards starts a new day, whatever its date says.
+  if (Time.Value < lastTime) {
+    result = 2;
+    Yesterday.CopyFrom(Today);
+    Today.Clear();
+  }
+
+  if (FirstRecord) CheckClockAndSetYear();
+  FirstRecord = 0;
+
+  int16 lastDate = Date.Value;
+  Date.Value = Low16(rec.Field(8));
+  if (Date.Value < lastDate) {
+    Year.Value = static_cast<int16>(Year.Value + 1);
+    Year.Leap = Year.Value % 4 == 0 ? 1 : 0;
+    Date.Leap = Year.Leap;
+  }
+
+  Today.DayNumber = Date.Value;
+  Today.Year = Year.Value;
+
+  int16 slot = Today.Update(*this);
+  if (slot != LastSlot) {
+    RecomputeGust(slot);
+    LastSlot = slot;
+  }
+  return result;
+}
+
+void TWxData::RecomputeGust(int16 slot) {
+  Today.PeakGust(slot, GustSlots, *this);
+  // Just after midnight the older slots of the window are the last ones of the day
+  // that ended. Today's slots are newer, so an equal speed there keeps its direction.
+  int16 before = static_cast<int16>(GustSlots - 1 - slot);
+  if (before > 0 && Yesterday.WindSpeed.DayCell.HasData())
+    Yesterday.RaiseGust(SlotsPerDay - 1, before, *this);
+}
+
+// Once per run: warn when the station's hour is off the computer's, and take the
+// year from the computer, which the station does not send.
+void TWxData::CheckClockAndSetYear() {
+  TLocalTime now = GetLocalTime();
+  int stationHour = Time.Value / 60;
+  int d = std::abs(now.Hour - stationHour);
+  // 23 hours apart are the two clocks on either side of midnight.
+  if (d > 1 && d < 23)
+    MessageBox(Parent,
+               "WX station time does not match computer time.  Date recorded may be incorrect.",
+               "Time Mismatch", MB_OK | MB_ICONEXCLAMATION);
+  int year = now.YearsSince1900 + 1900;
+  // The computer has just entered 1 January while the station is still in the old year.
+  if (now.Hour == 0 && stationHour == 23 && now.YearDay == 0) year -= 1;
+  Year.Value = static_cast<int16>(year);
+  Year.Leap = Year.Value % 4 == 0 ? 1 : 0;
+  Date.Leap = Year.Leap;
+  Today.Year = Year.Value;
+}
