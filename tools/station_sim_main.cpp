@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", device.Path().c_str());
     std::fflush(stdout);
   }
-  RunStation(o, device, StopFlag());
+  if (RunStation(o, device, StopFlag()) < 0) {
+    std::cerr << "skelvane-station-sim: cannot write " << o.LogFile << "\n";
+    return 1;
+  }
   return 0;
 }

@@ -41,11 +41,14 @@ std::string FileText(const std::string& path) {
   return ss.str();
 }
 
-// Split writes and junk arrive on a device we are given and reassemble into records.
+// Split writes and junk arrive on a device we are given and reassemble into records;
+// the log holds exactly the records sent.
 TEST(StationSimPty, SplitLinesReassembleOnAGivenDevice) {
+  TScratchDir dir;
   TTestPty line;
   TStationOptions o;
   o.Device = line.Path();
+  o.LogFile = dir.Path() + "/sent.log";
   o.IntervalMs = 10;
   o.Speed = 6000;  // a station minute per record
   o.Split = o.Garbage = o.CrLf = true;
@@ -61,11 +64,15 @@ TEST(StationSimPty, SplitLinesReassembleOnAGivenDevice) {
   std::string got = ReadUntil(line.MasterFd(), "", 200);
 
   std::vector<int> minutes;
+  std::string records;
   for (const std::string& l : ChannelLines(got)) {
     TLoggerRecord rec(l.c_str());
-    if (rec.Valid) minutes.push_back(static_cast<int>(rec.Field(9)));
+    if (!rec.Valid) continue;
+    minutes.push_back(static_cast<int>(rec.Field(9)));
+    records += l + "\n";
   }
   EXPECT_EQ(minutes, (std::vector<int>{600, 601, 602, 603, 604, 605}));
+  EXPECT_EQ(FileText(o.LogFile), records);
 }
 
 // A TNC set to 4800 stays silent while the program's side runs at another speed, and

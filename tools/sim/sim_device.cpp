@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -112,32 +111,12 @@ bool TSimDevice::Write(std::string_view bytes) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) break;
-    // No room: on our own pseudo-terminal the reader has stopped reading; a serial line
-    // would lose the bytes, so do that rather than hang.
+    // No room: on our own pseudo-terminal nobody is reading.
     if (Slave >= 0) tcflush(Slave, TCIFLUSH);
     pollfd p{Fd_, POLLOUT, 0};
     if (poll(&p, 1, 200) <= 0 && ++stalls >= 5) break;
   }
-  if (Slave >= 0) {
-    int pending = 0;
-    PendingAfterWrite = ioctl(Slave, FIONREAD, &pending) == 0 ? pending : 0;
-  }
   return done == bytes.size();
-}
-
-void TSimDevice::DropUnread() {
-  if (Slave < 0) return;
-  int pending = 0;
-  if (ioctl(Slave, FIONREAD, &pending) != 0) return;
-  // A program that is only slow gets a few records of grace before anything goes.
-  if (pending > 0 && pending >= PendingAfterWrite) {
-    if (++UnreadChecks >= 3) {
-      tcflush(Slave, TCIFLUSH);
-      UnreadChecks = 0;
-    }
-  } else {
-    UnreadChecks = 0;
-  }
 }
 
 int TSimDevice::Read(char* buf, int size, int timeoutMs) {

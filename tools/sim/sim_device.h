@@ -24,10 +24,10 @@ public:
   int Fd() const { return Fd_; }
 
   // Writes all bytes, waiting a little for room; false when some had to be dropped.
+  // What the program has not read yet waits on the line for it, up to what the
+  // pseudo-terminal holds (some kilobytes); when that is full, the waiting bytes are
+  // dropped, as a serial line without a listener would lose them, rather than hang.
   bool Write(std::string_view bytes);
-  // On a pseudo-terminal of our own: a real line keeps nothing for a receiver that is
-  // not there, so drop what is waiting once nobody has read for three calls in a row.
-  void DropUnread();
   // Waits up to timeoutMs for bytes and reads them; 0 when none came, -1 on hangup.
   int Read(char* buf, int size, int timeoutMs);
   // The line speed the far side has set (bits per second), 0 when unknown.
@@ -37,8 +37,6 @@ private:
   int Fd_ = -1;
   int Slave = -1;  // our own descriptor of the device side of a pseudo-terminal
   bool OwnsFd = false;
-  long PendingAfterWrite = 0;
-  int UnreadChecks = 0;
   std::string DevicePath;
 };
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -17,6 +18,7 @@ const char kStationUsage[] =
     "  --device PATH        write to PATH instead of a new pseudo-terminal\n"
     "  --baud N             speed to set when PATH is a terminal (default 2400)\n"
     "  --stdout             write the lines to standard output, one per text line\n"
+    "  --log FILE           write every record sent to FILE, one per line\n"
     "  --interval-ms N      real time between records (default 1000)\n"
     "  --speed N            station time runs N times faster than real time (default 1)\n"
     "  --start DAY:MINUTE   station clock at the start (DAY 0 = 1 January, MINUTE of the\n"
@@ -62,6 +64,8 @@ bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, 
     std::string text;
     if (opt == "--device") {
       if (!r.Value(opt, o.Device, error)) return false;
+    } else if (opt == "--log") {
+      if (!r.Value(opt, o.LogFile, error)) return false;
     } else if (opt == "--baud") {
       if (!r.Int(opt, 1, 115200, n, error)) return false;
       o.Baud = static_cast<int>(n);
@@ -126,6 +130,11 @@ long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<
   c.JumpMinutes = o.JumpMinutes;
   c.Seed = o.Seed;
   TStationFeed feed(c);
+  std::ofstream log;
+  if (!o.LogFile.empty()) {
+    log.open(o.LogFile, std::ios::binary | std::ios::trunc);
+    if (!log) return -1;
+  }
   std::mt19937 pieces(o.Seed ^ 0x5EEDu);
   std::uniform_int_distribution<int> pause(5, 40);
 
@@ -141,20 +150,23 @@ long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<
       NapFor(static_cast<int>(left.count()), stop);
     }
     if (stop.load()) break;
-    device.DropUnread();
+    bool whole = true;
     for (const std::string& line : feed.Next()) {
       const std::string shown = o.ToStdout ? line + (o.CrLf ? "" : "\n") : line;
+      whole = true;
       if (!o.Split) {
-        device.Write(shown);
+        whole = device.Write(shown);
         continue;
       }
       bool first = true;
       for (const std::string& piece : SplitLine(shown, pieces)) {
         if (!first) NapFor(pause(pieces), stop);
         first = false;
-        device.Write(piece);
+        whole = device.Write(piece) && whole;
       }
     }
+    // The record is the last line; a record the line lost is not logged as sent.
+    if (log.is_open() && whole) log << FormatRecord(feed.Last()) << '\n' << std::flush;
     ++sent;
   }
   return sent;

@@ -9,6 +9,7 @@ class TSimDevice;
 
 struct TStationOptions {
   std::string Device;      // write here instead of a new pseudo-terminal
+  std::string LogFile;     // every record sent, one per line, without its line end
   bool ToStdout = false;   // write the lines to standard output
   int Baud = 2400;         // speed set on a given terminal device
   int IntervalMs = 1000;   // real time between records
@@ -31,5 +32,5 @@ extern const char kStationUsage[];
 bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, std::string& error);
 
 // Sends records to the device until the count is reached or stop is set. Returns the
-// number of records sent.
+// number of records sent, or -1 when the log file cannot be written.
 long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<bool>& stop);
