@@ -81,9 +81,11 @@ TEST(TncMachine, CapitalsAndBadInput) {
   TTncOutput out = tnc.Feed(flood);
   EXPECT_LE(out.ToHost.size(), 256u);
   EXPECT_EQ(ChannelLines(tnc.Feed("\r").ToHost), (std::vector<std::string>{"", "?What?"}));
-  EXPECT_EQ(ChannelLines(tnc.Feed("Unproto APRS via\r").ToHost),
-            (std::vector<std::string>{"Unproto APRS via", "?bad parameter"}));
+  // Settings a TNC refuses leave the old ones in place.
+  for (const char* bad : {"Unproto APRS via\r", "Unproto APRS via WIDE/2\r", "MYcall N0CALL/P\r", "MYcall A B\r"})
+    EXPECT_EQ(ChannelLines(tnc.Feed(bad).ToHost).back(), "?bad parameter") << bad;
   EXPECT_EQ(tnc.Settings().Unproto, "APRS via WIDE2-2");
+  EXPECT_EQ(tnc.Settings().MyCall, "N0CALL");
 }
 
 }  // namespace

@@ -59,11 +59,17 @@ TCmd Lookup(const std::string& word) {
   return TCmd::None;
 }
 
+// A callsign as a TNC takes it: up to nine letters, digits and '-'.
+bool CallLike(std::string_view s) {
+  return !s.empty() && s.size() <= 9 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
+}
+
 }  // namespace
 
 std::string NormalizeUnproto(std::string_view text) {
   std::vector<std::string> t = Tokens(text, " ,");
-  if (t.empty()) return {};
+  if (t.empty() || !std::all_of(t.begin(), t.end(), [](const std::string& x) { return CallLike(x); })) return {};
   std::string out = Upper(t[0]);
   if (t.size() == 1) return out;
   const std::string via = Upper(t[1]);
@@ -154,9 +160,11 @@ void TTncMachine::RunCommand(const std::string& typed, TTncOutput& out) {
     case TCmd::MyCall:
       if (arg.empty()) {
         replies.push_back(Keyword("MYcall") + " " + S.MyCall);
+      } else if (!CallLike(arg)) {
+        replies.push_back("?bad parameter");
       } else {
         std::string old = S.MyCall;
-        S.MyCall = Upper(Tokens(arg, " ")[0]).substr(0, 9);
+        S.MyCall = Upper(arg);
         was(old, "MYcall " + S.MyCall);
       }
       break;

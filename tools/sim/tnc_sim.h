@@ -44,5 +44,6 @@ private:
 };
 
 // "APRS via WIDE,RELAY" (or "APRS VIA WIDE RELAY", "aprs v wide") as the TNC keeps it:
-// "APRS via WIDE,RELAY". Empty for an empty or malformed setting.
+// "APRS via WIDE,RELAY". Empty for an empty or malformed setting (a name that is not
+// letters, digits and '-' up to nine characters, "via" without a path).
 std::string NormalizeUnproto(std::string_view text);
