@@ -25,6 +25,7 @@ int FormatCellLine(const TStatCell& cell, const TReading* dirAtMax, char (&out)[
   return static_cast<int>(p - out);
 }
 
+// "10132 10128 10130" with need 3 gives Max 10132, Min 10128, Avg 10130.
 bool ParseCellLine(const char* line, int need, int16 (&values)[4]) {
   const char* p = line;
   const char* end = line;

@@ -310,8 +310,12 @@ TEST_F(DayFile, TruncatedFileLeavesTheRestEmpty) {
   ASSERT_EQ(Wx->LoadDay(0), 1);
   EXPECT_EQ(Wx->Today.Pressure.GetAvg(1), 2);
   EXPECT_EQ(Wx->Today.Pressure.GetMax(2), -32768);
-  EXPECT_EQ(Wx->Today.Pressure.DayCell.Count, 600);
-  EXPECT_FALSE(Wx->Today.Pressure.DayCell.HasData() && Wx->Today.Pressure.DayCell.Max.Value != 2);
+  // The day-cell line is missing: its extremes stay empty, the average comes from the slots.
+  const TStatCell& d = Wx->Today.Pressure.DayCell;
+  EXPECT_EQ(d.Count, 600);
+  EXPECT_EQ(d.Avg.Value, 1);
+  EXPECT_EQ(d.Max.Value, -32768);
+  EXPECT_EQ(Wx->Today.TempOutdoor.Slots[0].Count, 2);  // no tag, no change
 }
 
 TEST_F(DayFile, MissingOrUnreadableFileLeavesTheSetUnchanged) {

@@ -1,0 +1,144 @@
+// Ingest per record (time and heap allocations) and the day files of a full day.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "weather/wxdata.h"
+
+// Every heap allocation of the process is counted, so that the ingest loop can
+// show it allocates nothing.
+namespace {
+std::atomic<unsigned long> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+// A day of station lines every five seconds, with weather that changes slowly.
+std::vector<std::string> DayOfLines() {
+  std::vector<std::string> lines;
+  for (unsigned second = 0; second < 86400; second += 5) {
+    unsigned minute = second / 60;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X",
+                  (second / 7) % 400, (second / 11) % 256, 600 + minute % 200, minute / 60,
+                  10100 + minute % 50, 680 + minute % 30, 400 + minute % 300,
+                  350 + minute % 100, 40u, minute);
+    lines.push_back(buf);
+  }
+  return lines;
+}
+
+struct TWeather {
+  TWindow Parent{nullptr, "Skelvane"};
+  std::unique_ptr<TWxData> Wx = std::make_unique<TWxData>(&Parent);
+};
+
+void FillDay(TWxData& wx) {
+  TLocalTime t;
+  t.Hour = 0;
+  t.YearsSince1900 = 126;
+  t.YearDay = 40;
+  SetLocalTimeOverride(&t);
+  for (const auto& line : DayOfLines()) wx.Ingest(line.c_str());
+}
+
+void BM_Ingest(benchmark::State& state) {
+  TWeather w;
+  std::vector<std::string> lines = DayOfLines();
+  FillDay(*w.Wx);  // also past the first record and its clock check
+  size_t i = 0;
+  unsigned long before = gAllocations.load();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(w.Wx->Ingest(lines[i].c_str()));
+    if (++i == lines.size()) i = 0;  // a new day each time round
+  }
+  unsigned long allocations = gAllocations.load() - before;
+  state.SetItemsProcessed(state.iterations());
+  state.counters["allocs_per_record"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["allocs_total"] = benchmark::Counter(static_cast<double>(allocations));
+}
+BENCHMARK(BM_Ingest);
+
+void BM_SaveDay(benchmark::State& state) {
+  TWeather w;
+  FillDay(*w.Wx);
+  for (auto _ : state) {
+    if (!w.Wx->SaveDay(0)) state.SkipWithError("SaveDay failed");
+  }
+}
+BENCHMARK(BM_SaveDay)->Unit(benchmark::kMicrosecond);
+
+// The text alone, without the file and the flush to disk.
+void BM_SaveDayTextOnly(benchmark::State& state) {
+  TWeather w;
+  FillDay(*w.Wx);
+  for (auto _ : state) {
+    std::ostringstream os;
+    w.Wx->Today.Write(os);
+    benchmark::DoNotOptimize(os.str().size());
+  }
+}
+BENCHMARK(BM_SaveDayTextOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadDay(benchmark::State& state) {
+  TWeather w;
+  FillDay(*w.Wx);
+  if (!w.Wx->SaveDay(0)) {
+    state.SkipWithError("SaveDay failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (!w.Wx->LoadDay(0)) state.SkipWithError("LoadDay failed");
+  }
+}
+BENCHMARK(BM_LoadDay)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The day files go to a scratch directory of their own.
+  std::string dir = (std::filesystem::temp_directory_path() / "skelvane-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) {
+    std::perror("scratch directory");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
