@@ -1,0 +1,162 @@
+#include "tests/e2e/harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#ifndef SKELVANE_BUILD_DIR
+#error "SKELVANE_BUILD_DIR must name the build tree"
+#endif
+
+namespace {
+bool FileExists(const std::string& p) {
+  struct stat st{};
+  return stat(p.c_str(), &st) == 0;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+}  // namespace
+
+bool WaitFor(int timeoutMs, const std::function<bool()>& pred) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    Sleep(50);
+  }
+  return pred();
+}
+
+TXvfb::TXvfb() {
+  // A display number of our own; the lock file tells which are taken.
+  for (int n = 90 + (getpid() % 100); n < 400; ++n) {
+    if (FileExists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+    std::string display = ":" + std::to_string(n);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (WaitFor(5000, [&] { return FileExists(sock); })) {
+      Pid = pid;
+      Name = display;
+      return;
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+TXvfb::~TXvfb() {
+  if (Pid > 0) {
+    kill(Pid, SIGTERM);
+    waitpid(Pid, nullptr, 0);
+  }
+}
+
+TChild::TChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+               const std::string& dir, const std::string& stdoutFile) {
+  P = fork();
+  if (P == 0) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    if (!stdoutFile.empty()) {
+      int fd = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) dup2(fd, 1);
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+}
+
+TChild::~TChild() {
+  if (Running()) Stop(SIGKILL, 2000);
+}
+
+bool TChild::Running() {
+  if (P <= 0 || Status != -1) return false;
+  int st = 0;
+  pid_t r = waitpid(P, &st, WNOHANG);
+  if (r == P) {
+    Status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return false;
+  }
+  return true;
+}
+
+int TChild::Wait(int timeoutMs) {
+  WaitFor(timeoutMs, [&] { return !Running(); });
+  return Running() ? -1 : Status;
+}
+
+int TChild::Stop(int sig, int timeoutMs) {
+  if (Running()) kill(P, sig);
+  return Wait(timeoutMs);
+}
+
+bool Screenshot(const std::string& display, TImage& image, const std::string& pngPath) {
+  std::string ppm = "/tmp/skelvane-shot-" + std::to_string(getpid()) + ".ppm";
+  std::string cmd = "DISPLAY=" + display + " xwd -root -silent | convert xwd:- ppm:" + ppm;
+  if (std::system(cmd.c_str()) != 0) return false;
+  if (!pngPath.empty()) std::system(("convert " + ppm + " " + pngPath).c_str());
+  std::ifstream f(ppm, std::ios::binary);
+  // The header's tokens may be separated by comment lines ("# xwdump").
+  auto token = [&f] {
+    std::string t;
+    while (f >> t && t[0] == '#') std::getline(f, t);
+    return t;
+  };
+  std::string magic = token();
+  image.Width = std::atoi(token().c_str());
+  image.Height = std::atoi(token().c_str());
+  int maxval = std::atoi(token().c_str());
+  f.get();
+  if (magic != "P6" || maxval != 255 || image.Width <= 0) return false;
+  image.Rgb.resize(static_cast<size_t>(image.Width) * image.Height * 3);
+  f.read(reinterpret_cast<char*>(image.Rgb.data()), static_cast<std::streamsize>(image.Rgb.size()));
+  std::remove(ppm.c_str());
+  return static_cast<size_t>(f.gcount()) == image.Rgb.size();
+}
+
+std::string ProgramPath() { return std::string(SKELVANE_BUILD_DIR) + "/skelvane"; }
+std::string StationSimPath() { return std::string(SKELVANE_BUILD_DIR) + "/tools/skelvane-station-sim"; }
+std::string TncSimPath() { return std::string(SKELVANE_BUILD_DIR) + "/tools/skelvane-tnc-sim"; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+TSimulator::TSimulator(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& dir, const std::map<std::string, std::string>& env) {
+  static int serial = 0;
+  Out = dir + "/sim-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".out";
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Child = std::make_unique<TChild>(argv, env, dir, Out);
+  WaitFor(5000, [&] {
+    std::string s = ReadFile(Out);
+    size_t nl = s.find('\n');
+    if (nl == std::string::npos) return false;
+    DevicePath = s.substr(0, nl);
+    return true;
+  });
+}

@@ -1,0 +1,79 @@
+// End-to-end harness: an Xvfb display, child processes with their own environment,
+// and screenshots read back as pixels.
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A private X server for one test.
+class TXvfb {
+public:
+  TXvfb();
+  ~TXvfb();
+  const std::string& Display() const { return Name; }
+  bool Ok() const { return Pid > 0; }
+
+private:
+  pid_t Pid = -1;
+  std::string Name;
+};
+
+class TChild {
+public:
+  // Starts argv[0] with the current environment plus env, in dir.
+  TChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+         const std::string& dir, const std::string& stdoutFile = "");
+  ~TChild();
+  pid_t Pid() const { return P; }
+  // Sends a signal; then waits up to timeoutMs for the exit. Returns the exit status,
+  // 128+signal when killed by one, -1 when still running.
+  int Stop(int sig, int timeoutMs = 10000);
+  int Wait(int timeoutMs);
+  bool Running();
+
+private:
+  pid_t P = -1;
+  int Status = -1;
+};
+
+struct TImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<unsigned char> Rgb;
+  unsigned Pixel(int x, int y) const {  // 0xRRGGBB
+    size_t i = (static_cast<size_t>(y) * Width + x) * 3;
+    return (Rgb[i] << 16) | (Rgb[i + 1] << 8) | Rgb[i + 2];
+  }
+};
+
+// Takes a screenshot of the whole display; saves it as PNG too when pngPath is given.
+bool Screenshot(const std::string& display, TImage& image, const std::string& pngPath = "");
+
+// The built program and tools, from the build tree the tests were configured in.
+std::string ProgramPath();
+std::string StationSimPath();
+std::string TncSimPath();
+
+// A simulator started on a pseudo-terminal of its own; Path() is the device it
+// printed as its first line, for the program to open.
+class TSimulator {
+public:
+  TSimulator(const std::string& program, const std::vector<std::string>& args,
+             const std::string& dir, const std::map<std::string, std::string>& env = {});
+  const std::string& Path() const { return DevicePath; }
+  TChild& Process() { return *Child; }
+
+private:
+  std::string Out;
+  std::unique_ptr<TChild> Child;
+  std::string DevicePath;
+};
+
+// Reads a whole file; empty when missing.
+std::string ReadFile(const std::string& path);
+// Waits until pred() holds or timeoutMs passes.
+bool WaitFor(int timeoutMs, const std::function<bool()>& pred);

@@ -1,0 +1,91 @@
+// The real window under Xvfb: the layout on screen and the close on SIGTERM.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+
+#include "tests/e2e/harness.h"
+#include "tests/support/pty.h"
+
+#include <map>
+
+namespace {
+constexpr unsigned Grey = 0xC0C0C0;
+constexpr unsigned Black = 0x000000;
+constexpr unsigned White = 0xFFFFFF;
+
+// The client area's top: the row where the first readout's frame starts.
+int FindClientTop(const TImage& img) {
+  for (int y = 0; y + 160 < img.Height; ++y)
+    if (img.Pixel(0, y) == White && img.Pixel(50, y + 12) == Grey && img.Pixel(58, y + 10) == Black &&
+        img.Pixel(10, y + 48) == Black)
+      return y;
+  return -1;
+}
+
+std::map<std::string, std::string> PortEnv(const std::string& display, const std::string& com1) {
+  return {{"DISPLAY", display},
+          {"SKELVANE_COM1", com1},
+          {"SKELVANE_COM2", "/nonexistent/skelvane-com2"},
+          {"SKELVANE_COM3", "/nonexistent/skelvane-com3"},
+          {"SKELVANE_COM4", "/nonexistent/skelvane-com4"}};
+}
+}  // namespace
+
+TEST(MainWindowE2E, LayoutOnScreenAndExitOnSigterm) {
+  TXvfb x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  TScratchDir dir;
+  // A station that sends a record every 300 ms from the computer's clock.
+  TSimulator sim(StationSimPath(), {"--interval-ms", "300"}, "/tmp");
+  ASSERT_FALSE(sim.Path().empty()) << "the station simulator gave no device";
+  TChild program({ProgramPath()}, PortEnv(x.Display(), sim.Path()), dir.Path());
+
+  TImage img;
+  int top = -1;
+  ASSERT_TRUE(WaitFor(15000, [&] {
+    return Screenshot(x.Display(), img) && (top = FindClientTop(img)) >= 0;
+  })) << "the readout panel never appeared; screen in " << SKELVANE_BUILD_DIR << "/e2e-main-window-missing.png"
+     << (Screenshot(x.Display(), img, std::string(SKELVANE_BUILD_DIR) + "/e2e-main-window-missing.png") ? "" : " (no screenshot)");
+  // Give the station a moment to be found and the status line to change.
+  WaitFor(3000, [] { return false; });
+  ASSERT_TRUE(Screenshot(x.Display(), img, std::string(SKELVANE_BUILD_DIR) + "/e2e-main-window.png"));
+  top = FindClientTop(img);
+  ASSERT_GE(top, 0);
+
+  // Readouts: frames of the first and last column in both rows.
+  EXPECT_EQ(img.Pixel(0, top + 50), White);        // "Time": outer left edge
+  EXPECT_EQ(img.Pixel(58, top + 60), Black);       // its outer right edge
+  EXPECT_EQ(img.Pixel(380, top), White);           // "O humid": outer top
+  EXPECT_EQ(img.Pixel(453, top + 10), Black);      // its outer right edge
+  EXPECT_EQ(img.Pixel(59, top + 20), White);       // the one-pixel gap shows the window
+  EXPECT_EQ(img.Pixel(2, top + 20), Black);        // inner sunken left edge
+  // TNC line at y 100, status line at y 140.
+  EXPECT_EQ(img.Pixel(10, top + 100), White);
+  EXPECT_EQ(img.Pixel(10, top + 138), Black);
+  EXPECT_EQ(img.Pixel(10, top + 140), White);
+  EXPECT_EQ(img.Pixel(10, top + 158), Black);
+  EXPECT_EQ(img.Pixel(440, top + 150), Grey);
+  // Some text is drawn in the status line.
+  int dark = 0;
+  for (int y = top + 142; y < top + 157; ++y)
+    for (int xx = 4; xx < 300; ++xx)
+      if (img.Pixel(xx, y) != Grey && (img.Pixel(xx, y) & 0xFF) < 0x60) ++dark;
+  EXPECT_GT(dark, 20) << "no status text";
+
+  EXPECT_EQ(program.Stop(SIGTERM), 0);
+  sim.Process().Stop(SIGTERM);
+}
+
+TEST(MainWindowE2E, NoPortShowsTheBoxAndSigintStillExitsCleanly) {
+  TXvfb x;
+  ASSERT_TRUE(x.Ok());
+  TScratchDir dir;
+  TChild program({ProgramPath()}, PortEnv(x.Display(), "/nonexistent/skelvane-com1"), dir.Path());
+  // The box waits for the operator; the signal closes the program as the system close does.
+  WaitFor(3000, [] { return false; });
+  EXPECT_TRUE(program.Running());
+  EXPECT_EQ(program.Stop(SIGINT), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "nothing is saved";
+}

@@ -1,0 +1,164 @@
+// The real program with the station simulator: it finds the station, follows it
+// live, keeps its day files and continues the day after a restart.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "platform/headless/headless.h"
+#include "tests/e2e/harness.h"
+#include "tests/support/pty.h"
+#include "weather/wxdata.h"
+
+namespace {
+std::map<std::string, std::string> Env(const std::string& display, const std::string& com1,
+                                       const std::string& tz = "") {
+  std::map<std::string, std::string> env{{"DISPLAY", display},
+                                         {"SKELVANE_COM1", com1},
+                                         {"SKELVANE_COM2", "/nonexistent/skelvane-com2"},
+                                         {"SKELVANE_COM3", "/nonexistent/skelvane-com3"},
+                                         {"SKELVANE_COM4", "/nonexistent/skelvane-com4"}};
+  if (!tz.empty()) env["TZ"] = tz;
+  return env;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The day file the program should have written for these records, made by the
+// weather code itself from the same records.
+std::string ExpectedDay(const std::vector<std::string>& records, int16& day, int16& year) {
+  FirstRecord = 1;
+  TWxData wx(nullptr);
+  for (const auto& r : records) wx.Ingest(r.c_str());
+  day = wx.Today.DayNumber;
+  year = wx.Today.Year;
+  std::ostringstream os;
+  wx.Today.Write(os);
+  return os.str();
+}
+
+std::string DayFileName(int year, int day) {
+  char name[32];
+  std::snprintf(name, sizeof name, "SET%02d%03d.SKV", (year - 1900) % 100, day);
+  return name;
+}
+
+// A time zone in which the local time is now hh:mm, so that the computer and the
+// simulated station agree on a chosen moment of the day.
+std::string ZoneWhereNowIs(int hh, int mm) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  int offset = (hh * 60 + mm) - (utc.tm_hour * 60 + utc.tm_min);
+  offset = ((offset % 1440) + 1440) % 1440;
+  if (offset > 720) offset -= 1440;
+  int a = offset < 0 ? -offset : offset;
+  char tz[32];
+  // POSIX zones count west as positive: UTC+2 is written "XXX-2".
+  std::snprintf(tz, sizeof tz, "SKV%c%02d:%02d", offset >= 0 ? '-' : '+', a / 60, a % 60);
+  return tz;
+}
+
+struct StationFeedE2E : ::testing::Test {
+  TXvfb X;
+  TScratchDir Dir;
+  void SetUp() override { ASSERT_TRUE(X.Ok()); }
+
+  // Runs the program with a station for a while; returns the records the station sent.
+  std::vector<std::string> RunWithStation(const std::vector<std::string>& simArgs, int seconds,
+                                          const std::string& tz = "") {
+    std::string log = Dir.Path() + "/station-" + std::to_string(++Runs) + ".log";
+    std::vector<std::string> args = simArgs;
+    args.insert(args.end(), {"--log", log});
+    std::map<std::string, std::string> simEnv;
+    if (!tz.empty()) simEnv["TZ"] = tz;
+    TSimulator sim(StationSimPath(), args, "/tmp", simEnv);
+    EXPECT_FALSE(sim.Path().empty());
+    TChild program({ProgramPath()}, Env(X.Display(), sim.Path(), tz), Dir.Path());
+    WaitFor(seconds * 1000, [] { return false; });
+    sim.Process().Stop(SIGTERM);
+    WaitFor(1500, [] { return false; });  // the last records reach the feed
+    EXPECT_TRUE(program.Running()) << "the program ended by itself";
+    EXPECT_EQ(program.Stop(SIGTERM), 0);
+    return Lines(ReadFile(log));
+  }
+  int Runs = 0;
+};
+}  // namespace
+
+TEST_F(StationFeedE2E, DayFileHoldsTheSlotsTheStationSent) {
+  auto sent = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 6);
+  ASSERT_GT(sent.size(), 10u);
+  // The record that identified the station is not taken; all after it are.
+  std::vector<std::string> taken(sent.begin() + 1, sent.end());
+  int16 day = 0, year = 0;
+  std::string expected = ExpectedDay(taken, day, year);
+  std::string file = DayFileName(year, day);
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(ReadFile(file), expected);
+}
+
+TEST_F(StationFeedE2E, SecondStartContinuesTheDay) {
+  auto first = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 4);
+  ASSERT_GT(first.size(), 5u);
+  int16 day = 0, year = 0;
+  ExpectedDay(std::vector<std::string>(first.begin() + 1, first.end()), day, year);
+  std::string file = DayFileName(year, day);
+  std::string afterFirst = ReadFile(file);
+  ASSERT_FALSE(afterFirst.empty());
+
+  auto second = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 4);
+  ASSERT_GT(second.size(), 5u);
+  // Slots of the first run that the second did not touch are kept as they were.
+  auto a = Lines(afterFirst), b = Lines(ReadFile(file));
+  ASSERT_EQ(a.size(), b.size());
+  int kept = 0, grown = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!a[i].empty() && a[i] == b[i]) ++kept;
+    if (a[i].empty() && !b[i].empty()) ++grown;
+  }
+  EXPECT_GT(kept + grown, 0);
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!a[i].empty()) EXPECT_FALSE(b[i].empty()) << "line " << i + 1 << " lost";
+}
+
+TEST_F(StationFeedE2E, FastForwardAcrossMidnightLeavesYesterdayComplete) {
+  // Local time 23:58 for both the computer and the station, then 4 station minutes a second.
+  std::string tz = ZoneWhereNowIs(23, 58);
+  auto sent = RunWithStation({"--interval-ms", "100", "--speed", "240"}, 5, tz);
+  ASSERT_GT(sent.size(), 20u);
+  // Split the records at the rollover, as the program does: the minute going backwards.
+  std::vector<std::string> before, after;
+  int lastMinute = -1;
+  for (size_t i = 1; i < sent.size(); ++i) {
+    int minute = std::stoi(sent[i].substr(38, 4), nullptr, 16);
+    if (minute < lastMinute || !after.empty())
+      after.push_back(sent[i]);
+    else
+      before.push_back(sent[i]);
+    lastMinute = minute;
+  }
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(after.empty()) << "the station never passed midnight";
+  int16 day = 0, year = 0;
+  std::string yesterday = ExpectedDay(before, day, year);
+  std::string file = DayFileName(year, day);
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(ReadFile(file), yesterday);
+  int16 today = 0, todayYear = 0;
+  std::string todayExpected = ExpectedDay(after, today, todayYear);
+  EXPECT_EQ(ReadFile(DayFileName(year, today)), todayExpected) << "today's file at shutdown";
+}
