@@ -131,8 +131,11 @@ TEST_F(StationFeedE2E, SecondStartContinuesTheDay) {
     if (a[i].empty() && !b[i].empty()) ++grown;
   }
   EXPECT_GT(kept + grown, 0);
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!a[i].empty()) EXPECT_FALSE(b[i].empty()) << "line " << i + 1 << " lost";
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!a[i].empty()) {
+      EXPECT_FALSE(b[i].empty()) << "line " << i + 1 << " lost";
+    }
+  }
 }
 
 TEST_F(StationFeedE2E, FastForwardAcrossMidnightLeavesYesterdayComplete) {
