@@ -6,10 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DSKELVANE_WERROR=ON
+cmake -S . -B build -DSKELVANE_WERROR=ON -DSKELVANE_TESTS=ON -DSKELVANE_BENCH=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-cmake -S . -B build-asan -DSKELVANE_WERROR=ON -DSKELVANE_SANITIZE=ON -DSKELVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build-asan -DSKELVANE_WERROR=ON -DSKELVANE_SANITIZE=ON -DSKELVANE_TESTS=ON -DSKELVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
