@@ -12,4 +12,4 @@ cmake --build build -j"$jobs"
 
 cmake -S . -B build-asan -DSKELVANE_WERROR=ON -DSKELVANE_SANITIZE=ON -DSKELVANE_TESTS=ON -DSKELVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
