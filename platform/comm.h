@@ -7,7 +7,6 @@ constexpr uint16 CE_RXOVER = 0x0001;   // the driver's receive queue overflowed
 constexpr uint16 CE_OVERRUN = 0x0002;  // the device lost bytes
 constexpr uint16 CE_RXPARITY = 0x0004;
 constexpr uint16 CE_FRAME = 0x0008;
-constexpr uint16 CE_IOE = 0x0400;  // the device has gone (hangup) or failed
 
 constexpr uint16 CN_RECEIVE = 0x0001;  // notification bit: the receive threshold is reached
 
@@ -40,6 +39,8 @@ int GetCommError(int16 id, TComStat* stat);
 // queue 0: transmit queue, 1: receive queue. 0 on success.
 int FlushComm(int16 id, int queue);
 // Copies at most size waiting bytes without waiting; their number, or negative on error.
+// A hangup (the device gone) is reported once this way, and a window that asked for
+// notifications gets one notification for it, whatever its threshold.
 int ReadComm(int16 id, void* buf, int size);
 // Queues bytes for output; the number accepted, or negative on error.
 int WriteComm(int16 id, const void* buf, int size);

@@ -67,7 +67,7 @@ int GetCommError(int16 id, TComStat* stat) {
   TCommDevicePtr dev = Find(id);
   if (!dev) return IE_NOPEN;
   // Look at the device now, so that an overflow shows even when no loop pumps.
-  if (DrainInput(*dev)) MaybeNotify(dev);
+  if (DrainInput(*dev) || dev->HungUp) MaybeNotify(dev);
   CollectLineErrors(*dev);
   Service(dev);
   int bits = dev->Errors;
@@ -100,7 +100,7 @@ int ReadComm(int16 id, void* buf, int size) {
   TCommDevicePtr dev = Find(id);
   if (!dev) return IE_NOPEN;
   // Drain first: with no loop pumping, this is the only reception there is.
-  if (DrainInput(*dev)) MaybeNotify(dev);
+  if (DrainInput(*dev) || dev->HungUp) MaybeNotify(dev);
   if (dev->HungUp) {
     // Reported once; afterwards the line just stays silent.
     if (!dev->ReadFailPending) return 0;

@@ -34,8 +34,9 @@ bool ReadCounts(int fd, TFrameCounts& counts) {
 void MarkHungUp(TCommDevice& dev) {
   if (dev.HungUp) return;
   dev.HungUp = true;
+  // Reported by the next ReadComm, not through the error bits, so that the owner's
+  // next read tells the operator.
   dev.ReadFailPending = true;
-  dev.Errors |= CE_IOE;
   dev.Rx.Clear();
   dev.Tx.Clear();
   dev.PriorityPending = false;
@@ -91,7 +92,7 @@ void OnReadable(const std::weak_ptr<TCommDevice>& weak) {
     pollfd p{dev->Fd, POLLIN, 0};
     if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) MarkHungUp(*dev);
   }
-  if (added) MaybeNotify(dev);
+  if (added || dev->HungUp) MaybeNotify(dev);
 }
 
 void OnWritable(const std::weak_ptr<TCommDevice>& weak) {
@@ -246,10 +247,15 @@ void DiscardDeviceQueue(TCommDevice& dev, bool input) {
 
 void MaybeNotify(const TCommDevicePtr& dev) {
   TEventLoop* loop = GetEventLoop();
+  // A hangup not yet read is announced whatever the threshold, so that the owner
+  // reads, learns of it and can tell the operator; once read, the line stays silent.
+  const bool hangup = dev->HungUp && dev->ReadFailPending && !dev->HangupAnnounced;
   if (!loop || dev->Closed || dev->NotifyPending || dev->NotifyWindow == 0 ||
-      dev->RxThreshold <= 0 || dev->Rx.Size() < static_cast<size_t>(dev->RxThreshold))
+      dev->RxThreshold <= 0 ||
+      (!hangup && dev->Rx.Size() < static_cast<size_t>(dev->RxThreshold)))
     return;
   dev->NotifyPending = true;
+  if (dev->HungUp) dev->HangupAnnounced = true;
   std::weak_ptr<TCommDevice> weak = dev;
   loop->Post([weak] {
     TCommDevicePtr d = weak.lock();

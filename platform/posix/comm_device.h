@@ -34,6 +34,7 @@ struct TCommDevice {
   bool Closed = false;
   bool HungUp = false;
   bool ReadFailPending = false;  // ReadComm has yet to report the hangup
+  bool HangupAnnounced = false;  // the one notification of a hangup has been posted
   bool WatchingRead = false;
   bool WatchingWrite = false;
   bool HasCounts = false;  // the device answers TIOCGICOUNT

@@ -160,3 +160,25 @@ TEST_F(Supervisor, NotificationDuringTheClockWarningIsIgnoredAndLinesAreReadAfte
   EXPECT_EQ(w.WxData->Time.Value, 602);  // read by the running call once the box closed
   EXPECT_EQ(TickCount, 1);
 }
+
+TEST_F(Supervisor, UnpluggedStationIsReportedOnce) {
+  TTestPty& com1 = Present(1);
+  SetClock(10);
+  TStationWindow& w = Start();
+  com1.Send(Record(600) + "\r");
+  Tick();
+  ASSERT_EQ(w.StationPort, 0);
+  com1.Send(Record(601) + "\r");
+  Pump();
+  ASSERT_EQ(w.WxData->Time.Value, 601);
+
+  com1.Hangup();
+  Pump();
+  for (int i = 0; i < 30; ++i) Tick();
+  Pump();
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(headless::MessageBoxes()[0].Text, "Problem reading COM device.");
+  EXPECT_EQ(headless::MessageBoxes()[0].Caption, "Communications Error");
+  EXPECT_FALSE(w.CloseRequested());
+  EXPECT_EQ(w.WxData->Time.Value, 601);
+}

@@ -261,21 +261,28 @@ TEST_F(Driver, HangupIsReportedOnceAndStopsTheWatch) {
 
   pty.Hangup();
   headless::Pump(0);
+  // One notice, so that the owner reads and learns of the hangup.
+  using TCall = std::pair<int16, uint16>;
+  EXPECT_EQ(w.Calls, (std::vector<TCall>{{id, CN_RECEIVE}}));
   // Only the idle port is watched now, so the loop really waits.
   auto start = std::chrono::steady_clock::now();
   headless::Pump(150);
   headless::Pump(150);
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(250));
-  EXPECT_TRUE(w.Calls.empty());
+  EXPECT_EQ(w.Calls.size(), 1u);
 
+  // The failure comes from the read, once; the error bits stay clear so that the
+  // channel's next read reaches it.
   TComStat st;
-  EXPECT_EQ(GetCommError(id, &st) & CE_IOE, CE_IOE);
+  EXPECT_EQ(GetCommError(id, &st), 0);
   char buf[16];
   EXPECT_LT(ReadComm(id, buf, sizeof buf), 0);
   EXPECT_EQ(ReadComm(id, buf, sizeof buf), 0);
   EXPECT_EQ(ReadComm(id, buf, sizeof buf), 0);
   EXPECT_EQ(GetCommError(id, &st), 0);
+  headless::Pump(0);
+  EXPECT_EQ(w.Calls.size(), 1u) << "no further notices once the failure was read";
   EXPECT_LT(WriteComm(id, "x", 1), 0);
   EXPECT_EQ(CloseComm(id), 0);
   EXPECT_EQ(CloseComm(other), 0);

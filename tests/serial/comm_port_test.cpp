@@ -189,7 +189,7 @@ TEST_F(CommPort, HangupIsReportedOnceThenQuiet) {
   ASSERT_EQ(Texts(), std::vector<std::string>{"Problem reading COM device."});
   EXPECT_EQ(headless::MessageBoxes()[0].Owner, w.Handle);
   EXPECT_EQ(port.RxCount, 0);
-  EXPECT_TRUE(w.Calls.empty());
+  EXPECT_EQ(w.Calls.size(), 1u);  // the one notice of the hangup
   EXPECT_LT(port.WriteString("ECHO\r"), 0);
 }
 
