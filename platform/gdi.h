@@ -72,3 +72,22 @@ public:
   // Fills the rectangle (right and bottom excluded) with a brush.
   virtual void FillRect(const TRect& rect, HBRUSH brush) = 0;
 };
+
+// The state every device context keeps: the selected objects, the pen position, the
+// background mode and the text colour. Backends derive from it and draw.
+class TDCState : public TDC {
+public:
+  HGDIOBJ SelectObject(HGDIOBJ obj) override;
+  void MoveTo(int x, int y) override { Pos = {x, y}; }
+  TPoint GetCurrentPosition() const override { return Pos; }
+  int SetBkMode(int mode) override;
+  TColor SetTextColor(TColor color) override;
+
+protected:
+  HGDIOBJ Pen = GetStockObject(TStockObject::BlackPen);
+  HGDIOBJ Brush = GetStockObject(TStockObject::WhiteBrush);
+  HGDIOBJ Font = GetStockObject(TStockObject::SystemFont);
+  TPoint Pos;
+  int BkMode = OPAQUE;
+  TColor TextColor = RGB(0, 0, 0);
+};

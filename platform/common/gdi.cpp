@@ -66,3 +66,23 @@ HGDIOBJ GetStockObject(TStockObject which) {
   }
   return &gBlackPen;
 }
+
+HGDIOBJ TDCState::SelectObject(HGDIOBJ obj) {
+  if (!obj) return nullptr;
+  HGDIOBJ* slot = obj->Kind == TGdiKind::Pen ? &Pen : obj->Kind == TGdiKind::Brush ? &Brush : &Font;
+  HGDIOBJ old = *slot;
+  *slot = obj;
+  return old;
+}
+
+int TDCState::SetBkMode(int mode) {
+  const int old = BkMode;
+  BkMode = mode;
+  return old;
+}
+
+TColor TDCState::SetTextColor(TColor color) {
+  const TColor old = TextColor;
+  TextColor = color;
+  return old;
+}

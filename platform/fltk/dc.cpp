@@ -78,16 +78,6 @@ int TFltkDC::UseFont() {
   return f.Cell;
 }
 
-HGDIOBJ TFltkDC::SelectObject(HGDIOBJ obj) {
-  if (!obj) return nullptr;
-  HGDIOBJ* slot = obj->Kind == TGdiKind::Pen ? &Pen : obj->Kind == TGdiKind::Brush ? &Brush : &Font;
-  HGDIOBJ old = *slot;
-  *slot = obj;
-  return old;
-}
-
-void TFltkDC::MoveTo(int x, int y) { Pos = {x, y}; }
-
 void TFltkDC::LineTo(int x, int y) {
   const TPoint from = Pos;
   Pos = {x, y};
@@ -103,18 +93,6 @@ void TFltkDC::LineTo(int x, int y) {
     fl_line(OriginX + from.x, OriginY + from.y, OriginX + x, OriginY + y);
     fl_line_style(0);  // FLTK's own widgets draw with its defaults
   });
-}
-
-int TFltkDC::SetBkMode(int mode) {
-  const int old = BkMode;
-  BkMode = mode;
-  return old;
-}
-
-TColor TFltkDC::SetTextColor(TColor color) {
-  const TColor old = TextColor;
-  TextColor = color;
-  return old;
 }
 
 // (x, y) is the top left of the text cell; FLTK draws at the baseline, which is the

@@ -6,19 +6,14 @@
 
 namespace fltk {
 
-class TFltkDC : public TDC {
+class TFltkDC : public TDCState {
 public:
   // Paint: the pane is drawing itself, its clip is set. Outside: fetched with GetDC;
   // every operation makes the window current (or joins the paint in progress).
   enum class TMode { Paint, Outside };
   TFltkDC(TMode mode, HWND window);
 
-  HGDIOBJ SelectObject(HGDIOBJ obj) override;
-  void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
-  TPoint GetCurrentPosition() const override { return Pos; }
-  int SetBkMode(int mode) override;
-  TColor SetTextColor(TColor color) override;
   void TextOut(int x, int y, const char* text, int count) override;
   TSize GetTextExtent(const char* text, int count) override;
   TTextMetric GetTextMetrics() override;
@@ -40,12 +35,6 @@ private:
   int Pushed = 0;          // clip levels pushed by Begin
   unsigned long Front = 0;  // outside paint: the window on screen and its back buffer
   unsigned long Back = 0;
-  HGDIOBJ Pen = GetStockObject(TStockObject::BlackPen);
-  HGDIOBJ Brush = GetStockObject(TStockObject::WhiteBrush);
-  HGDIOBJ Font = GetStockObject(TStockObject::SystemFont);
-  TPoint Pos;
-  int BkMode = OPAQUE;
-  TColor TextColor = RGB(0, 0, 0);
 };
 
 }  // namespace fltk

@@ -42,14 +42,12 @@ int CellHeight(const TGdiObject* font) {
   return font->Font.Height > 0 ? font->Font.Height : -font->Font.Height + 2;
 }
 
-class TRecordingDC : public TDC {
+class TRecordingDC : public TDCState {
 public:
   explicit TRecordingDC(TWindowPeer& peer) : Peer(peer) {}
   HGDIOBJ SelectObject(HGDIOBJ obj) override {
     if (!obj) return nullptr;
-    HGDIOBJ* slot = obj->Kind == TGdiKind::Pen ? &Pen : obj->Kind == TGdiKind::Brush ? &Brush : &Font;
-    HGDIOBJ old = *slot;
-    *slot = obj;
+    HGDIOBJ old = TDCState::SelectObject(obj);
     TDrawCall c;
     c.Op = obj->Kind == TGdiKind::Pen ? TOp::SelectPen
            : obj->Kind == TGdiKind::Brush ? TOp::SelectBrush : TOp::SelectFont;
@@ -60,7 +58,7 @@ public:
     return old;
   }
   void MoveTo(int x, int y) override {
-    Pos = {x, y};
+    TDCState::MoveTo(x, y);
     Peer.Log.push_back(Make(TOp::MoveTo, x, y));
   }
   void LineTo(int x, int y) override {
@@ -70,18 +68,15 @@ public:
     Peer.Log.push_back(c);
     Pos = {x, y};
   }
-  TPoint GetCurrentPosition() const override { return Pos; }
   int SetBkMode(int mode) override {
-    int old = BkMode;
-    BkMode = mode;
+    int old = TDCState::SetBkMode(mode);
     TDrawCall c = Make(TOp::SetBkMode);
     c.Mode = mode;
     Peer.Log.push_back(c);
     return old;
   }
   TColor SetTextColor(TColor color) override {
-    TColor old = TextColor;
-    TextColor = color;
+    TColor old = TDCState::SetTextColor(color);
     TDrawCall c = Make(TOp::SetTextColor);
     c.Color = color;
     Peer.Log.push_back(c);
@@ -118,12 +113,6 @@ public:
 
 private:
   TWindowPeer& Peer;
-  HGDIOBJ Pen = GetStockObject(TStockObject::BlackPen);
-  HGDIOBJ Brush = GetStockObject(TStockObject::WhiteBrush);
-  HGDIOBJ Font = GetStockObject(TStockObject::SystemFont);
-  TPoint Pos;
-  int BkMode = OPAQUE;
-  TColor TextColor = RGB(0, 0, 0);
 };
 
 class THeadlessLoop : public TEventLoop {
