@@ -139,9 +139,10 @@ TEST_F(StationFeedE2E, SecondStartContinuesTheDay) {
 }
 
 TEST_F(StationFeedE2E, FastForwardAcrossMidnightLeavesYesterdayComplete) {
-  // Local time 23:58 for both the computer and the station, then 4 station minutes a second.
+  // Local time 23:58 for both the computer and the station, then a station minute
+  // every second: midnight comes after 1 to 2 seconds, whatever the seconds are now.
   std::string tz = ZoneWhereNowIs(23, 58);
-  auto sent = RunWithStation({"--interval-ms", "100", "--speed", "240"}, 5, tz);
+  auto sent = RunWithStation({"--interval-ms", "100", "--speed", "60"}, 5, tz);
   ASSERT_GT(sent.size(), 20u);
   // Split the records at the rollover, as the program does: the minute going backwards.
   std::vector<std::string> before, after;
