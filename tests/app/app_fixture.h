@@ -57,6 +57,17 @@ struct AppTest : ::testing::Test {
   void Pump() {
     for (int i = 0; i < 5; ++i) headless::Pump(20);
   }
+  // The station on COM1, found by the first tick with the computer at that hour; the
+  // record that identified it (minute 600) is not taken.
+  TTestPty& StationFound(int hour) {
+    TTestPty& com1 = Present(1);
+    SetClock(hour);
+    Start();
+    com1.Send(Record(600) + "\r");
+    Tick();
+    EXPECT_EQ(Win->StationPort, 0);
+    return com1;
+  }
   void SetClock(int hour, int yearsSince1900 = 126, int yday = 100) {
     TLocalTime t{hour, yearsSince1900, yday};
     SetLocalTimeOverride(&t);

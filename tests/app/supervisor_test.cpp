@@ -120,11 +120,8 @@ TEST_F(Supervisor, RolloverSavesYesterdayAndTodayIsSavedAtShutdown) {
 }
 
 TEST_F(Supervisor, FeedIgnoresOtherDevicesAndOtherBits) {
-  TTestPty& com1 = Present(1);
-  SetClock(10);
-  TStationWindow& w = Start();
-  com1.Send(Record(600) + "\r");
-  Tick();
+  TTestPty& com1 = StationFound(10);
+  TStationWindow& w = *Win;
   ASSERT_EQ(w.StationPort, 0);
   com1.Send(Record(601) + "\r");
   int16 id = w.Ports[0]->DeviceId;
@@ -136,11 +133,8 @@ TEST_F(Supervisor, FeedIgnoresOtherDevicesAndOtherBits) {
 }
 
 TEST_F(Supervisor, NotificationDuringTheClockWarningIsIgnoredAndLinesAreReadAfterwards) {
-  TTestPty& com1 = Present(1);
-  SetClock(15);  // the station says 10:00
-  TStationWindow& w = Start();
-  com1.Send(Record(600) + "\r");
-  Tick();
+  TTestPty& com1 = StationFound(15);  // the station says 10:00
+  TStationWindow& w = *Win;
   ASSERT_EQ(w.StationPort, 0);
   int16 id = w.Ports[0]->DeviceId;
   int timeInside = -1;
@@ -162,11 +156,8 @@ TEST_F(Supervisor, NotificationDuringTheClockWarningIsIgnoredAndLinesAreReadAfte
 }
 
 TEST_F(Supervisor, UnpluggedStationIsReportedOnce) {
-  TTestPty& com1 = Present(1);
-  SetClock(10);
-  TStationWindow& w = Start();
-  com1.Send(Record(600) + "\r");
-  Tick();
+  TTestPty& com1 = StationFound(10);
+  TStationWindow& w = *Win;
   ASSERT_EQ(w.StationPort, 0);
   com1.Send(Record(601) + "\r");
   Pump();
