@@ -30,7 +30,7 @@ void TStationWindow::OnTimer() {
     // Scan phase: every port not yet known as the station's.
     for (int16 i = 0; i < 4; ++i) {
       if (Ports[i] == nullptr || i == StationPort) continue;
-      while (Ports[i] != nullptr && Ports[i]->ReadLine()) {
+      while (Ports[i]->ReadLine()) {
         const char* line = Ports[i]->GetLine();
         if (StationPort == -1) {
           if (TLoggerRecord(line).Valid) {
