@@ -16,11 +16,13 @@ void TStationWindow::OnCommNotify(int16 device, uint16 bits) {
     return;
 
   bool taken = false;
+  bool rolled = false;
   TCommPort* station = Ports[StationPort];
   while (station->ReadLine()) {
     switch (WxData->Ingest(station->GetLine())) {
       case 2:
         taken = true;
+        rolled = true;
         SaveDayReport(this, *WxData, 1, 0);  // the day that ended
         DayFileOpen = 1;
         break;
@@ -36,5 +38,5 @@ void TStationWindow::OnCommNotify(int16 device, uint16 bits) {
   }
   if (!taken) return;
   WxData->InvalidateReadouts();
-  // The graph windows join here once they exist.
+  UpdateGraphs(rolled);
 }

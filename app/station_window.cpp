@@ -7,6 +7,7 @@
 #include "resources/resources.h"
 #include "serial/comm_port.h"
 #include "serial/port_mask.h"
+#include "ui/graph_dialog.h"
 #include "ui/text_line.h"
 #include "weather/day_report.h"
 #include "weather/wxdata.h"
@@ -102,12 +103,19 @@ void TStationWindow::EvCommand(int id) {
     case CM_FILEOPEN: OnOpen(); break;
     case CM_FILESAVE: OnSave(); break;
     case CM_HELPABOUT: OnAbout(); break;
+    case CM_GRAPHPRESSURE:
+    case CM_GRAPHOUTDOOR:
+    case CM_GRAPHINDOOR:
+    case CM_GRAPHWIND: OnGraph(id); break;
     case CM_EXIT: CloseWindow(); break;
     default: break;
   }
 }
 
-void TStationWindow::OnOpen() { LoadDayReport(this, *WxData, 0, 1); }
+void TStationWindow::OnOpen() {
+  // The graphs show the day that was read.
+  if (LoadDayReport(this, *WxData, 0, 1)) RescaleGraphs();
+}
 
 void TStationWindow::OnSave() { SaveDayReport(this, *WxData, 0, 1); }
 

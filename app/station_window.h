@@ -6,7 +6,7 @@
 class TCommPort;
 class TWxData;
 class TTextLine;
-class TDialog;
+class TGraphDialog;
 class TAprsConfig;
 
 // Serial speeds: every port opens at entry 1; the TNC search walks all four.
@@ -31,6 +31,9 @@ public:
   void OnOpen();
   void OnSave();
   void OnAbout();
+  // The four Graphs commands: show or hide the graph dialog of the command's row,
+  // creating it on first use.
+  void OnGraph(int id);
 
   // Members in declaration order; pointers own unless said otherwise.
   uint16 GraphsShown = 0;
@@ -38,10 +41,10 @@ public:
   uint16 PortMask = 0;
   TCommPort* Ports[4] = {};
   int16 ConverseMode = 0;
-  TDialog* PressureGraph = nullptr;
-  TDialog* IndoorGraph = nullptr;
-  TDialog* OutdoorGraph = nullptr;
-  TDialog* WindGraph = nullptr;
+  TGraphDialog* PressureGraph = nullptr;
+  TGraphDialog* IndoorGraph = nullptr;
+  TGraphDialog* OutdoorGraph = nullptr;
+  TGraphDialog* WindGraph = nullptr;
   int16 NextBeacon = -1;
   int16 NextWxReport = -1;
   int16 ScanState = Running;
@@ -61,4 +64,7 @@ private:
   void ProbeCandidates();
   void TncSearchTimeout();
   bool IsCandidate(int i) const { return Ports[i] != nullptr && i != StationPort; }
+  // Keeps every graph dialog that exists current after a batch of records.
+  void UpdateGraphs(bool rolled);
+  void RescaleGraphs();
 };

@@ -23,6 +23,8 @@ public:
 
   // Button ids 1 (OK) and 2 (Cancel) close the dialog; OK only when CanClose agrees.
   void EvCommand(int id) override;
+  // The system close of a dialog is Cancel.
+  void EvClose() override { EvCommand(IDCANCEL); }
 
   void SetItemText(int id, const char* text);
   std::string GetItemText(int id) const;

@@ -1,6 +1,7 @@
 // Drawing objects (pens, brushes, fonts) and the device context they are drawn with.
 // A window creates the objects it uses and deletes them in its destructor.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/types.h"
@@ -71,7 +72,17 @@ public:
   virtual TTextMetric GetTextMetrics() = 0;
   // Fills the rectangle (right and bottom excluded) with a brush.
   virtual void FillRect(const TRect& rect, HBRUSH brush) = 0;
+  // Gives back a context fetched for a window (see TDCPtr).
+  virtual void Release() { delete this; }
 };
+
+// A context fetched for drawing outside paint; released when it goes out of scope.
+struct TDCRelease {
+  void operator()(TDC* dc) const {
+    if (dc) dc->Release();
+  }
+};
+using TDCPtr = std::unique_ptr<TDC, TDCRelease>;
 
 // The state every device context keeps: the selected objects, the pen position, the
 // background mode and the text colour. Backends derive from it and draw.
@@ -82,8 +93,18 @@ public:
   TPoint GetCurrentPosition() const override { return Pos; }
   int SetBkMode(int mode) override;
   TColor SetTextColor(TColor color) override;
+  void Release() override;
+
+  // Each window keeps one context for drawing outside paint, made with its platform
+  // window, so that fetching one costs no allocation: Acquire hands it out while it is
+  // free, and its release gives it back with a fresh state instead of deleting it.
+  // A context fetched while that one is out is made and deleted on its own.
+  bool Acquire();
+  bool Kept = false;
 
 protected:
+  void ResetState();
+  bool InUse = false;
   HGDIOBJ Pen = GetStockObject(TStockObject::BlackPen);
   HGDIOBJ Brush = GetStockObject(TStockObject::WhiteBrush);
   HGDIOBJ Font = GetStockObject(TStockObject::SystemFont);

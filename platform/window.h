@@ -53,6 +53,9 @@ public:
   virtual void SetupWindow();
   virtual void Paint(TDC& dc) { (void)dc; }
   virtual bool CanClose() { return true; }
+  // The system close (the caption's close button or the system menu's Close): the
+  // window closes. Dialogs answer it as Cancel unless they override it.
+  virtual void EvClose() { CloseWindow(); }
   virtual void EvTimer(int id) { (void)id; }
   virtual void EvCommand(int id) { (void)id; }
   // Serial notification: device id and notification bits (bit 0: data received).
@@ -69,8 +72,9 @@ public:
   bool IsVisible() const;
   // Requests a repaint of the whole client area, with or without erasing the background.
   void Invalidate(bool erase = true);
-  // A device context for drawing outside paint.
-  std::unique_ptr<TDC> GetDC();
+  // A device context for drawing outside paint; null before the platform window
+  // exists. Release it before the window is destroyed.
+  TDCPtr GetDC();
   void SetCaption(const char* caption);
   const std::string& GetCaption() const { return Caption; }
   void AssignMenu(const char* menuName) { Attr.Menu = menuName; }

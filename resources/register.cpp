@@ -2,6 +2,7 @@
 
 void RegisterMainMenu();
 void RegisterAboutDialog();
+void RegisterGraphDialog();
 void RegisterSkelvaneIcon();
 
 void RegisterSkelvaneResources() {
@@ -10,5 +11,6 @@ void RegisterSkelvaneResources() {
   done = true;
   RegisterMainMenu();
   RegisterAboutDialog();
+  RegisterGraphDialog();
   RegisterSkelvaneIcon();
 }

@@ -83,7 +83,7 @@ void TD3Window::DrawSeparator(int y) {
   const bool dbl = (Flags & D3_DOUBLE) != 0;
   const int inset = dbl ? 3 : 1;
   const int end = dbl ? Attr.W - 3 : Attr.W - 1;
-  std::unique_ptr<TDC> dc = GetDC();
+  TDCPtr dc = GetDC();
   if (!dc) return;
   HGDIOBJ old = dc->SelectObject(HighlightPen);
   dc->MoveTo(inset, y - 1);

@@ -9,7 +9,7 @@ TTextLine::~TTextLine() { DeleteObject(Font); }
 
 void TTextLine::SetupWindow() {
   TD3Window::SetupWindow();
-  std::unique_ptr<TDC> dc = GetDC();
+  TDCPtr dc = GetDC();
   if (!dc) return;
   TTextMetric tm = dc->GetTextMetrics();
   TLogFont lf;

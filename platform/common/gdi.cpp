@@ -86,3 +86,27 @@ TColor TDCState::SetTextColor(TColor color) {
   TextColor = color;
   return old;
 }
+
+void TDCState::ResetState() {
+  Pen = GetStockObject(TStockObject::BlackPen);
+  Brush = GetStockObject(TStockObject::WhiteBrush);
+  Font = GetStockObject(TStockObject::SystemFont);
+  Pos = {};
+  BkMode = OPAQUE;
+  TextColor = RGB(0, 0, 0);
+}
+
+bool TDCState::Acquire() {
+  if (InUse) return false;
+  InUse = true;
+  return true;
+}
+
+void TDCState::Release() {
+  if (!Kept) {
+    delete this;
+    return;
+  }
+  ResetState();
+  InUse = false;
+}

@@ -12,7 +12,7 @@ void PeerDestroy(TWindow& w);  // clears w.Peer
 void PeerShow(TWindow& w, bool visible);
 bool PeerIsVisible(const TWindow& w);
 void PeerInvalidate(TWindow& w, bool erase);
-std::unique_ptr<TDC> PeerGetDC(TWindow& w);
+TDCPtr PeerGetDC(TWindow& w);
 void PeerCaptionChanged(TWindow& w);
 void PeerMenuChanged(TWindow& w, int id, bool enabled, bool checked);
 bool PeerSetTimer(TWindow& w, int id, unsigned periodMs);

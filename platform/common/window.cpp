@@ -96,7 +96,7 @@ void TWindow::Invalidate(bool erase) {
   if (Peer) PeerInvalidate(*this, erase);
 }
 
-std::unique_ptr<TDC> TWindow::GetDC() { return PeerGetDC(*this); }
+TDCPtr TWindow::GetDC() { return PeerGetDC(*this); }
 
 void TWindow::SetCaption(const char* caption) {
   Caption = caption ? caption : "";

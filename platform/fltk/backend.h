@@ -17,6 +17,8 @@ struct TWindowPeer;
 
 namespace fltk {
 
+class TFltkDC;
+
 // The window manager draws the caption outside the window; the menu bar is ours.
 constexpr int MenuBarHeight = 25;
 
@@ -89,4 +91,5 @@ struct TWindowPeer {
   Fl_Menu_Bar* Bars[2] = {nullptr, nullptr};  // left popups, popups at the right end
   std::map<int, fltk::TTimer*> Timers;
   std::vector<std::pair<int, Fl_Widget*>> Controls;  // dialog controls by id
+  fltk::TFltkDC* Outside = nullptr;  // the context GetDC hands out; owned
 };

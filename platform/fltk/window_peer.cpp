@@ -29,17 +29,14 @@ HWND HandleOf(void* data) { return static_cast<HWND>(reinterpret_cast<std::uintp
 
 int OrDefault(int v, int fallback) { return v == CW_USEDEFAULT ? fallback : v; }
 
-// The system close (close button, or Escape in a dialog): a dialog gets the IDCANCEL
-// command, which closes it unless the dialog answers it otherwise; other windows close.
+// The system close (close button, or Escape in a dialog): the window's EvClose, which
+// for a dialog is Cancel unless the dialog answers it otherwise.
 void CloseRequested(Fl_Widget*, void* data) {
   TWindow* w = WindowFromHandle(HandleOf(data));
   if (!w || !w->Peer || w->CloseRequested()) return;
-  if (auto* d = dynamic_cast<TDialog*>(w)) {
-    d->EvCommand(IDCANCEL);
+  if (!dynamic_cast<TDialog*>(w) && Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
     return;
-  }
-  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-  w->CloseWindow();
+  w->EvClose();
 }
 
 // Screen position of a window's client area, for placing the windows it owns.
@@ -121,6 +118,10 @@ bool PeerCreate(TWindow& w) {
   Fl_Group::current(nullptr);
   const bool ok = (w.Attr.Style & WS_CHILD) ? CreateChild(w) : CreateTop(w);
   Fl_Group::current(current);
+  if (ok) {
+    w.Peer->Outside = new fltk::TFltkDC(fltk::TFltkDC::TMode::Outside, w.Handle);
+    w.Peer->Outside->Kept = true;
+  }
   return ok;
 }
 
@@ -132,6 +133,7 @@ void PeerDestroy(TWindow& w) {
   for (TWindow* child : children)
     if (child->Peer) PeerDestroy(*child);
   fltk::KillAllTimers(*p);
+  delete p->Outside;
   w.Peer = nullptr;
   // Deleted by FLTK once the current callback has returned: this may run inside one.
   if (p->Top) {
@@ -170,9 +172,11 @@ void PeerInvalidate(TWindow& w, bool erase) {
     w.Peer->Pane->damage(TPane::DamageNoErase);
 }
 
-std::unique_ptr<TDC> PeerGetDC(TWindow& w) {
+TDCPtr PeerGetDC(TWindow& w) {
   if (!w.Peer) return nullptr;
-  return std::make_unique<fltk::TFltkDC>(fltk::TFltkDC::TMode::Outside, w.Handle);
+  fltk::TFltkDC* kept = w.Peer->Outside;
+  if (kept && kept->Acquire()) return TDCPtr(kept);
+  return TDCPtr(new fltk::TFltkDC(fltk::TFltkDC::TMode::Outside, w.Handle));
 }
 
 void PeerCaptionChanged(TWindow& w) {

@@ -15,11 +15,16 @@
 using headless::TDrawCall;
 using headless::TOp;
 
+namespace {
+class TRecordingDC;
+}
+
 struct TWindowPeer {
   bool Visible = false;
   headless::TInvalidation Inval;
   std::vector<TDrawCall> Log;
   std::map<int, unsigned> Timers;
+  TRecordingDC* Outside = nullptr;  // the context GetDC hands out; owned
 };
 
 namespace {
@@ -164,10 +169,13 @@ bool PeerCreate(TWindow& w) {
   ResolveWindowClass(w);
   w.Peer = new TWindowPeer;
   w.Peer->Visible = (w.Attr.Style & WS_VISIBLE) != 0;
+  w.Peer->Outside = new TRecordingDC(*w.Peer);
+  w.Peer->Outside->Kept = true;
   return true;
 }
 
 void PeerDestroy(TWindow& w) {
+  delete w.Peer->Outside;
   delete w.Peer;
   w.Peer = nullptr;
 }
@@ -180,9 +188,10 @@ void PeerInvalidate(TWindow& w, bool erase) {
   w.Peer->Inval.LastErase = erase;
 }
 
-std::unique_ptr<TDC> PeerGetDC(TWindow& w) {
+TDCPtr PeerGetDC(TWindow& w) {
   if (!w.Peer) return nullptr;
-  return std::make_unique<TRecordingDC>(*w.Peer);
+  if (w.Peer->Outside->Acquire()) return TDCPtr(w.Peer->Outside);
+  return TDCPtr(new TRecordingDC(*w.Peer));
 }
 
 void PeerCaptionChanged(TWindow&) {}

@@ -4,35 +4,13 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "tests/ui/draw_log.h"
 #include "ui/d3window.h"
 
 using headless::TDrawCall;
 using headless::TOp;
 
 namespace {
-// A line as drawn: from the pen position to the end point, with the pen's colour.
-struct TSeg {
-  int x0, y0, x1, y1;
-  TColor color;
-  bool operator==(const TSeg&) const = default;
-};
-
-std::vector<TSeg> Segments(const std::vector<TDrawCall>& log) {
-  std::vector<TSeg> segs;
-  int x = 0, y = 0;
-  for (const auto& c : log) {
-    if (c.Op == TOp::MoveTo) {
-      x = c.X;
-      y = c.Y;
-    } else if (c.Op == TOp::LineTo) {
-      segs.push_back({x, y, c.X, c.Y, c.Color});
-      x = c.X;
-      y = c.Y;
-    }
-  }
-  return segs;
-}
-
 constexpr TColor White = RGB(255, 255, 255);
 constexpr TColor Black = RGB(0, 0, 0);
 
