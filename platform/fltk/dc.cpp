@@ -87,9 +87,10 @@ void TFltkDC::LineTo(int x, int y) {
     SetColor(color);
     fl_line_style(FL_SOLID, width);
     // X's CapNotLast leaves out the end point of a thin line, which is the program's
-    // line rule: the start is painted, the end is not (wider lines get butt ends).
-    XSetLineAttributes(fl_display, fl_gc, static_cast<unsigned>(width), LineSolid, CapNotLast,
-                       JoinMiter);
+    // line rule: the start is painted, the end is not. A wide pen has round ends, as
+    // the platform's wide pens do, so that a line from a point to itself leaves a dot.
+    XSetLineAttributes(fl_display, fl_gc, static_cast<unsigned>(width), LineSolid,
+                       width == 0 ? CapNotLast : CapRound, JoinMiter);
     fl_line(OriginX + from.x, OriginY + from.y, OriginX + x, OriginY + y);
     fl_line_style(0);  // FLTK's own widgets draw with its defaults
   });

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -159,4 +160,29 @@ TSimulator::TSimulator(const std::string& program, const std::vector<std::string
     DevicePath = s.substr(0, nl);
     return true;
   });
+}
+
+std::map<std::string, std::string> StationEnv(const std::string& display, const std::string& com1,
+                                              const std::string& tz) {
+  std::map<std::string, std::string> env{{"DISPLAY", display},
+                                         {"SKELVANE_COM1", com1},
+                                         {"SKELVANE_COM2", "/nonexistent/skelvane-com2"},
+                                         {"SKELVANE_COM3", "/nonexistent/skelvane-com3"},
+                                         {"SKELVANE_COM4", "/nonexistent/skelvane-com4"}};
+  if (!tz.empty()) env["TZ"] = tz;
+  return env;
+}
+
+std::string ZoneWhereNowIs(int hh, int mm) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  int offset = (hh * 60 + mm) - (utc.tm_hour * 60 + utc.tm_min);
+  offset = ((offset % 1440) + 1440) % 1440;
+  if (offset > 720) offset -= 1440;
+  int a = offset < 0 ? -offset : offset;
+  char tz[32];
+  // POSIX zones count west as positive: UTC+2 is written "XXX-2".
+  std::snprintf(tz, sizeof tz, "SKV%c%02d:%02d", offset >= 0 ? '-' : '+', a / 60, a % 60);
+  return tz;
 }

@@ -73,6 +73,15 @@ private:
   std::string DevicePath;
 };
 
+// The program's environment: the display, COM1 on a simulator's device, COM2..COM4
+// mapped to nothing, and a time zone when one is given.
+std::map<std::string, std::string> StationEnv(const std::string& display, const std::string& com1,
+                                              const std::string& tz = "");
+
+// A time zone in which the local time is now hh:mm, so that the computer and the
+// simulated station agree on a chosen moment of the day.
+std::string ZoneWhereNowIs(int hh, int mm);
+
 // Reads a whole file; empty when missing.
 std::string ReadFile(const std::string& path);
 // Waits until pred() holds or timeoutMs passes.

@@ -24,13 +24,6 @@ int FindClientTop(const TImage& img) {
   return -1;
 }
 
-std::map<std::string, std::string> PortEnv(const std::string& display, const std::string& com1) {
-  return {{"DISPLAY", display},
-          {"SKELVANE_COM1", com1},
-          {"SKELVANE_COM2", "/nonexistent/skelvane-com2"},
-          {"SKELVANE_COM3", "/nonexistent/skelvane-com3"},
-          {"SKELVANE_COM4", "/nonexistent/skelvane-com4"}};
-}
 }  // namespace
 
 TEST(MainWindowE2E, LayoutOnScreenAndExitOnSigterm) {
@@ -40,7 +33,7 @@ TEST(MainWindowE2E, LayoutOnScreenAndExitOnSigterm) {
   // A station that sends a record every 300 ms from the computer's clock.
   TSimulator sim(StationSimPath(), {"--interval-ms", "300"}, "/tmp");
   ASSERT_FALSE(sim.Path().empty()) << "the station simulator gave no device";
-  TChild program({ProgramPath()}, PortEnv(x.Display(), sim.Path()), dir.Path());
+  TChild program({ProgramPath()}, StationEnv(x.Display(), sim.Path()), dir.Path());
 
   TImage img;
   int top = -1;
@@ -82,7 +75,7 @@ TEST(MainWindowE2E, NoPortShowsTheBoxAndSigintStillExitsCleanly) {
   TXvfb x;
   ASSERT_TRUE(x.Ok());
   TScratchDir dir;
-  TChild program({ProgramPath()}, PortEnv(x.Display(), "/nonexistent/skelvane-com1"), dir.Path());
+  TChild program({ProgramPath()}, StationEnv(x.Display(), "/nonexistent/skelvane-com1"), dir.Path());
   // The box waits for the operator; the signal closes the program as the system close does.
   WaitFor(3000, [] { return false; });
   EXPECT_TRUE(program.Running());

@@ -16,17 +16,6 @@
 #include "weather/wxdata.h"
 
 namespace {
-std::map<std::string, std::string> Env(const std::string& display, const std::string& com1,
-                                       const std::string& tz = "") {
-  std::map<std::string, std::string> env{{"DISPLAY", display},
-                                         {"SKELVANE_COM1", com1},
-                                         {"SKELVANE_COM2", "/nonexistent/skelvane-com2"},
-                                         {"SKELVANE_COM3", "/nonexistent/skelvane-com3"},
-                                         {"SKELVANE_COM4", "/nonexistent/skelvane-com4"}};
-  if (!tz.empty()) env["TZ"] = tz;
-  return env;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -56,22 +45,6 @@ std::string DayFileName(int year, int day) {
   return name;
 }
 
-// A time zone in which the local time is now hh:mm, so that the computer and the
-// simulated station agree on a chosen moment of the day.
-std::string ZoneWhereNowIs(int hh, int mm) {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  int offset = (hh * 60 + mm) - (utc.tm_hour * 60 + utc.tm_min);
-  offset = ((offset % 1440) + 1440) % 1440;
-  if (offset > 720) offset -= 1440;
-  int a = offset < 0 ? -offset : offset;
-  char tz[32];
-  // POSIX zones count west as positive: UTC+2 is written "XXX-2".
-  std::snprintf(tz, sizeof tz, "SKV%c%02d:%02d", offset >= 0 ? '-' : '+', a / 60, a % 60);
-  return tz;
-}
-
 struct StationFeedE2E : ::testing::Test {
   TXvfb X;
   TScratchDir Dir;
@@ -87,7 +60,7 @@ struct StationFeedE2E : ::testing::Test {
     if (!tz.empty()) simEnv["TZ"] = tz;
     TSimulator sim(StationSimPath(), args, "/tmp", simEnv);
     EXPECT_FALSE(sim.Path().empty());
-    TChild program({ProgramPath()}, Env(X.Display(), sim.Path(), tz), Dir.Path());
+    TChild program({ProgramPath()}, StationEnv(X.Display(), sim.Path(), tz), Dir.Path());
     WaitFor(seconds * 1000, [] { return false; });
     sim.Process().Stop(SIGTERM);
     WaitFor(1500, [] { return false; });  // the last records reach the feed

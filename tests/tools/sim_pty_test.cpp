@@ -75,6 +75,29 @@ TEST(StationSimPty, SplitLinesReassembleOnAGivenDevice) {
   EXPECT_EQ(FileText(o.LogFile), records);
 }
 
+// With --hold the station falls silent after its records and keeps the line open
+// until it is stopped, so the program sees no hangup.
+TEST(StationSimPty, HoldKeepsTheLineOpenAfterTheCount) {
+  TTestPty line;
+  TStationOptions o;
+  o.Device = line.Path();
+  o.IntervalMs = 10;
+  o.Count = 3;
+  o.Hold = true;
+  TSimDevice device;
+  std::string error;
+  ASSERT_TRUE(device.OpenPath(o.Device, 2400, error)) << error;
+  std::atomic<bool> stop{false};
+  std::atomic<long> sent{-2};
+  std::thread runner([&] { sent = RunStation(o, device, stop); });
+  std::string got = ReadUntil(line.MasterFd(), "", 1000);
+  EXPECT_EQ(ChannelLines(got).size(), 3u);
+  EXPECT_EQ(sent.load(), -2) << "still holding";
+  stop = true;
+  runner.join();
+  EXPECT_EQ(sent.load(), 3);
+}
+
 // A TNC set to 4800 stays silent while the program's side runs at another speed, and
 // records everything it hears.
 TEST(TncSimPty, AnswersOnlyAtItsSpeed) {

@@ -24,6 +24,8 @@ const char kStationUsage[] =
     "  --start DAY:MINUTE   station clock at the start (DAY 0 = 1 January, MINUTE of the\n"
     "                       day 0..1439, or DAY:HH:MM); default: the computer's clock\n"
     "  --count N            stop after N records (default: run until SIGTERM/SIGINT)\n"
+    "  --hold               after --count records keep the line open, silent, until\n"
+    "                       SIGTERM/SIGINT (a station that stops sending, not unplugged)\n"
     "  --garbage            junk lines between the records\n"
     "  --split              write every line in 2 or 3 pieces with small pauses\n"
     "  --crlf               end lines with CR LF instead of CR\n"
@@ -84,6 +86,8 @@ bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, 
       }
     } else if (opt == "--count") {
       if (!r.Int(opt, 0, 1000000000, o.Count, error)) return false;
+    } else if (opt == "--hold") {
+      o.Hold = true;
     } else if (opt == "--garbage") {
       o.Garbage = true;
     } else if (opt == "--split") {
@@ -169,5 +173,6 @@ long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<
     if (log.is_open() && whole) log << FormatRecord(feed.Last()) << '\n' << std::flush;
     ++sent;
   }
+  while (o.Hold && !stop.load()) NapFor(200, stop);
   return sent;
 }

@@ -21,6 +21,7 @@ struct TStationOptions {
   bool Split = false;
   bool CrLf = false;
   long Count = 0;          // stop after this many records; 0 runs until stopped
+  bool Hold = false;       // after Count records keep the line open until stopped
   long JumpAt = -1;        // the clock jumps before this record (0-based)
   int JumpMinutes = -60;
   uint32_t Seed = 1;
