@@ -3,46 +3,18 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "weather/wxdata.h"
-
-// Every heap allocation of the process is counted, so that the ingest loop can
-// show it allocates nothing.
-namespace {
-std::atomic<unsigned long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 // A day of station lines every five seconds, with weather that changes slowly.
@@ -79,12 +51,12 @@ void BM_Ingest(benchmark::State& state) {
   std::vector<std::string> lines = DayOfLines();
   FillDay(*w.Wx);  // also past the first record and its clock check
   size_t i = 0;
-  unsigned long before = gAllocations.load();
+  unsigned long before = HeapAllocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(w.Wx->Ingest(lines[i].c_str()));
     if (++i == lines.size()) i = 0;  // a new day each time round
   }
-  unsigned long allocations = gAllocations.load() - before;
+  unsigned long allocations = HeapAllocations() - before;
   state.SetItemsProcessed(state.iterations());
   state.counters["allocs_per_record"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
