@@ -64,6 +64,14 @@ struct GraphsE2E : ::testing::Test {
   // Whether a graph dialog is on screen: right of the plot, beyond the main window.
   bool DialogShown(const TImage& img) { return img.Pixel(DialogX + 630, DialogY + 100) == Grey; }
 
+  // Green dots after 20:00 (x 520 of the graph is 20:00).
+  static int LateGreen(const TImage& img) {
+    int late = 0;
+    for (int y = DialogY + 15; y < DialogY + DialogH - 25; ++y)
+      for (int x = DialogX + 520; x < DialogX + 617; ++x) late += img.Pixel(x, y) == Green;
+    return late;
+  }
+
   struct TCount {
     int green = 0, black = 0, grid = 0;
   };
@@ -111,6 +119,11 @@ TEST_F(GraphsE2E, FourGraphsOfAFastForwardDay) {
       << "the simulated day did not end: " << records() << " records";
   WaitFor(2000, [] { return false; });  // the last records reach the feed
 
+  // The wind graph, opened last, lies on top. What it shows of the evening was drawn
+  // slot by slot as the records came, outside paint (or by the repaint of a rescale).
+  ASSERT_TRUE(Shot(img, ShotPath("live")));
+  EXPECT_GT(LateGreen(img), 10) << "the shown graph was not kept current";
+
   // Hide all four, then show one at a time: it is painted whole.
   for (const auto& item : Items) ChooseGraph(item.itemY);
   ASSERT_TRUE(WaitFor(10000, [&] { return Shot(img) && !DialogShown(img); }))
@@ -136,11 +149,7 @@ TEST_F(GraphsE2E, FourGraphsOfAFastForwardDay) {
     // The frame of the graph window at the top left of the dialog.
     EXPECT_EQ(img.Pixel(DialogX, DialogY + 100), 0xFFFFFFu);
     EXPECT_EQ(img.Pixel(DialogX + DialogW - 1, DialogY + 100), 0x000000u);
-    // Green dots late in the day too: the graph covers the whole day.
-    int late = 0;
-    for (int y = DialogY + 15; y < DialogY + DialogH - 25; ++y)
-      for (int x = DialogX + 520; x < DialogX + 617; ++x) late += img.Pixel(x, y) == Green;
-    EXPECT_GT(late, 40) << "nothing after 20:00";
+    EXPECT_GT(LateGreen(img), 40) << "nothing after 20:00: the graph misses the end of the day";
     ChooseGraph(item.itemY);
     ASSERT_TRUE(WaitFor(10000, [&] { return Shot(img) && !DialogShown(img); }));
   }
