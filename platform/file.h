@@ -7,3 +7,7 @@
 // False when the new content could not be put in place; the temporary file is then
 // removed.
 bool WriteFileAtomically(const char* name, const std::string& content);
+
+// True when name is a regular file (after links); false for a directory, a device,
+// or nothing at all.
+bool IsRegularFile(const char* name);

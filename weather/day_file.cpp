@@ -2,10 +2,8 @@
 #include "weather/day_file.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 #include "platform/file.h"
 #include "weather/wxdata.h"
@@ -30,8 +28,7 @@ int16 TWxData::LoadDay(int16 which) {
   TDaySet& set = which ? Yesterday : Today;
   std::string name = DayFileName(set.Year, set.DayNumber);
   // A directory opens as a stream that just reads nothing.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) return 0;
+  if (!IsRegularFile(name.c_str())) return 0;
   std::ifstream file(name, std::ios::binary);
   if (!file) return 0;
   set.Read(file);

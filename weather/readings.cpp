@@ -1,21 +1,19 @@
 #include "weather/readings.h"
 
 #include <cstring>
-#include <iomanip>
-#include <ostream>
 
 namespace {
 // One decimal per power of ten in `scale`: 10 prints -15 as -1.5, 100 prints 5 as 0.05.
 // Works on the magnitude in 32 bits so that -32768 prints too.
-std::ostream& PrintFixed(std::ostream& os, int16 value, int32 scale, int digits) {
+TTextStream& PrintFixed(TTextStream& os, int16 value, int32 scale, int digits) {
   int32 v = value;
   if (v < 0) {
     os << '-';
     v = -v;
   }
-  char oldFill = os.fill('0');
-  os << v / scale << '.' << std::setw(digits) << v % scale;
-  os.fill(oldFill);
+  const char oldFill = os.Fill('0');
+  os << v / scale << '.' << TTextStream::Width{digits} << v % scale;
+  os.Fill(oldFill);
   return os;
 }
 
@@ -27,34 +25,34 @@ void CopyUnit(char (&dst)[8], const char* src) {
 constexpr int16 MonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 }  // namespace
 
-std::ostream& TReading::Print(std::ostream& os) const {
-  os.fill(' ');
+TTextStream& TReading::Print(TTextStream& os) const {
+  os.Fill(' ');
   return os << Value;
 }
 
-std::ostream& TDirectionReading::Print(std::ostream& os) const { return os << Value << "deg"; }
+TTextStream& TDirectionReading::Print(TTextStream& os) const { return os << Value << "deg"; }
 
 TSpeedReading::TSpeedReading(const char* unit) { SetUnit(unit); }
 void TSpeedReading::SetUnit(const char* unit) { CopyUnit(Unit, unit); }
-std::ostream& TSpeedReading::Print(std::ostream& os) const {
+TTextStream& TSpeedReading::Print(TTextStream& os) const {
   return PrintFixed(os, Value, 10, 1) << Unit;
 }
 
 TPressureReading::TPressureReading(const char* unit) { SetUnit(unit); }
 void TPressureReading::SetUnit(const char* unit) { CopyUnit(Unit, unit); }
-std::ostream& TPressureReading::Print(std::ostream& os) const {
+TTextStream& TPressureReading::Print(TTextStream& os) const {
   return PrintFixed(os, Value, 10, 1) << Unit;
 }
 
-std::ostream& THumidityReading::Print(std::ostream& os) const {
+TTextStream& THumidityReading::Print(TTextStream& os) const {
   return PrintFixed(os, Value, 10, 1) << '%';
 }
 
-std::ostream& TTempReading::Print(std::ostream& os) const {
+TTextStream& TTempReading::Print(TTextStream& os) const {
   return PrintFixed(os, Value, 10, 1) << Unit;
 }
 
-std::ostream& TRainReading::Print(std::ostream& os) const {
+TTextStream& TRainReading::Print(TTextStream& os) const {
   return PrintFixed(os, Value, 100, 2) << "in";
 }
 
@@ -77,16 +75,16 @@ int16 TDateReading::MonthDay() const {
   return static_cast<int16>((month + 1) * 100 + day);
 }
 
-std::ostream& TDateReading::Print(std::ostream& os) const {
+TTextStream& TDateReading::Print(TTextStream& os) const {
   int16 month, day;
   Split(month, day);
-  os.fill('0');
-  return os << std::setw(2) << month + 1 << '/' << std::setw(2) << day;
+  os.Fill('0');
+  return os << TTextStream::Width{2} << month + 1 << '/' << TTextStream::Width{2} << day;
 }
 
-std::ostream& TTimeReading::Print(std::ostream& os) const {
-  os.fill('0');
-  return os << std::setw(2) << Value / 60 << ':' << std::setw(2) << Value % 60;
+TTextStream& TTimeReading::Print(TTextStream& os) const {
+  os.Fill('0');
+  return os << TTextStream::Width{2} << Value / 60 << ':' << TTextStream::Width{2} << Value % 60;
 }
 
-std::ostream& TYearReading::Print(std::ostream& os) const { return os << Value; }
+TTextStream& TYearReading::Print(TTextStream& os) const { return os << Value; }

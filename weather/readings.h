@@ -1,8 +1,7 @@
 // The current values of the station, each printing itself the way the panel shows it.
 #pragma once
-#include <iosfwd>
-
 #include "platform/types.h"
+#include "weather/text_stream.h"
 
 class TReading {
 public:
@@ -13,7 +12,7 @@ public:
   virtual ~TReading() = default;
 
   // Plain decimal, fill set to a blank.
-  virtual std::ostream& Print(std::ostream& os) const;
+  virtual TTextStream& Print(TTextStream& os) const;
 
   int16 Value = 0;
 };
@@ -21,14 +20,14 @@ public:
 // Whole degrees, e.g. 270deg.
 class TDirectionReading : public TReading {
 public:
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
 };
 
 // Tenths with a unit of up to seven characters, e.g. 12.3mph.
 class TSpeedReading : public TReading {
 public:
   explicit TSpeedReading(const char* unit = "");
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
   void SetUnit(const char* unit);
   char Unit[8] = {};
 };
@@ -37,7 +36,7 @@ public:
 class TPressureReading : public TReading {
 public:
   explicit TPressureReading(const char* unit = "");
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
   void SetUnit(const char* unit);
   char Unit[8] = {};
 };
@@ -45,27 +44,27 @@ public:
 // Tenths of a percent, e.g. 45.6%.
 class THumidityReading : public TReading {
 public:
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
 };
 
 // Tenths with a one-character unit, e.g. 72.5F.
 class TTempReading : public TReading {
 public:
   explicit TTempReading(char unit = 'F') : Unit(unit) {}
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
   char Unit;
 };
 
 // Hundredths of an inch, e.g. 1.05in.
 class TRainReading : public TReading {
 public:
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
 };
 
 // Day number of the year (0 = 1 January), shown as MM/DD.
 class TDateReading : public TReading {
 public:
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
   // Month 0..11 (12 past the year's end) and day of the month.
   void Split(int16& month, int16& day) const;
   // (month + 1) * 100 + day: 101 for 1 January.
@@ -76,12 +75,12 @@ public:
 // Minute of the day, shown as HH:MM.
 class TTimeReading : public TReading {
 public:
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
 };
 
 // Four-digit year.
 class TYearReading : public TReading {
 public:
-  std::ostream& Print(std::ostream& os) const override;
+  TTextStream& Print(TTextStream& os) const override;
   int16 Leap = 0;
 };

@@ -1,19 +1,8 @@
 #include "weather/value_label.h"
 
 #include <cstring>
-#include <ostream>
-#include <streambuf>
 
 #include "weather/readings.h"
-
-namespace {
-// An output stream over a fixed buffer that silently stops at its end.
-class TFixedBuf : public std::streambuf {
-public:
-  TFixedBuf(char* buf, size_t size) { setp(buf, buf + size); }
-  size_t Written() const { return static_cast<size_t>(pptr() - pbase()); }
-};
-}  // namespace
 
 TValueLabel::TValueLabel(TWindow* parent, const char* name, const TD3WindowAttr& attr,
                          const char* label, TReading* reading)
@@ -36,11 +25,9 @@ void TValueLabel::Paint(TDC& dc) {
     DrawSeparator(25);
   }
   dc.SetBkMode(TRANSPARENT);
-  TFixedBuf buf(Text, sizeof Text - 1);
-  std::ostream out(&buf);
+  TTextStream out(Text, sizeof Text);
   if (Reading) Reading->Print(out);
-  Text[buf.Written()] = 0;
-  dc.TextOut(5, 28, Text, static_cast<int>(std::strlen(Text)));
+  dc.TextOut(5, 28, Text, static_cast<int>(out.Length()));
 }
 
 void TValueLabel::Refresh() {

@@ -1,21 +1,21 @@
 #include "platform/window.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/common/peer.h"
+#include "platform/common/small_map.h"
 #include "platform/resource.h"
 
 namespace {
 HWND gNextHandle = 1;
 
-std::map<HWND, TWindow*>& Handles() {
-  static std::map<HWND, TWindow*> handles;
+TSmallMap<HWND, TWindow*>& Handles() {
+  static TSmallMap<HWND, TWindow*> handles;
   return handles;
 }
 
-std::map<std::string, TWindowClass>& Classes() {
-  static std::map<std::string, TWindowClass> classes;
+TSmallMap<std::string, TWindowClass>& Classes() {
+  static TSmallMap<std::string, TWindowClass> classes;
   return classes;
 }
 
@@ -49,22 +49,21 @@ TWindow::~TWindow() {
     auto& siblings = Parent->Children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  Handles().erase(Handle);
+  Handles().Erase(Handle);
 }
 
 TWindow* WindowFromHandle(HWND hwnd) {
-  auto it = Handles().find(hwnd);
-  return it == Handles().end() ? nullptr : it->second;
+  TWindow** w = Handles().Find(hwnd);
+  return w ? *w : nullptr;
 }
 
 const TWindowClass& ResolveWindowClass(TWindow& w) {
   auto& classes = Classes();
   std::string name = w.GetClassName();
-  auto it = classes.find(name);
-  if (it != classes.end()) return it->second;
+  if (const TWindowClass* known = classes.Find(name)) return *known;
   TWindowClass wc;
   w.GetWindowClass(wc);
-  return classes.emplace(name, wc).first->second;
+  return classes[name] = wc;
 }
 
 void TWindow::SetupWindow() {

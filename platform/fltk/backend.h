@@ -3,7 +3,7 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl_Group.H>
 
-#include <map>
+#include "platform/common/small_map.h"
 #include <utility>
 #include <vector>
 
@@ -89,7 +89,7 @@ struct TWindowPeer {
   Fl_Window* Top = nullptr;  // own top-level window; null for a child window
   fltk::TPane* Pane = nullptr;
   Fl_Menu_Bar* Bars[2] = {nullptr, nullptr};  // left popups, popups at the right end
-  std::map<int, fltk::TTimer*> Timers;
+  TSmallMap<int, fltk::TTimer*> Timers;
   std::vector<std::pair<int, Fl_Widget*>> Controls;  // dialog controls by id
   fltk::TFltkDC* Outside = nullptr;  // the context GetDC hands out; owned
 };

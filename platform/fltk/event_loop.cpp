@@ -3,7 +3,7 @@
 #include <FL/Fl.H>
 
 #include <cstdint>
-#include <map>
+#include "platform/common/small_map.h"
 #include <memory>
 #include <utility>
 
@@ -25,7 +25,7 @@ public:
   }
 
   void UnwatchFd(int fd, int events) override {
-    if (Watches.erase({fd, events})) Fl::remove_fd(fd, FlEvents(events));
+    if (Watches.Erase({fd, events})) Fl::remove_fd(fd, FlEvents(events));
   }
 
   void Post(std::function<void()> fn) override {
@@ -35,9 +35,9 @@ public:
 private:
   static void Ready(int fd, void* data) {
     const int events = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
-    auto it = Instance().Watches.find({fd, events});
-    if (it == Instance().Watches.end()) return;
-    auto cb = it->second;  // the callback may unwatch itself
+    const auto* watch = Instance().Watches.Find({fd, events});
+    if (!watch) return;
+    auto cb = *watch;  // the callback may unwatch itself
     cb();
   }
 
@@ -53,7 +53,7 @@ public:
   }
 
 private:
-  std::map<std::pair<int, int>, std::function<void()>> Watches;
+  TSmallMap<std::pair<int, int>, std::function<void()>> Watches;
 };
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
-#include <map>
+#include "platform/common/small_map.h"
 #include <string>
 #include <tuple>
 
@@ -31,29 +33,36 @@ Fl_Font FaceFor(const TLogFont& lf) {
                 : (italic ? FL_HELVETICA_ITALIC : FL_HELVETICA);
   const char style = bold ? (italic ? 'P' : 'B') : (italic ? 'I' : ' ');
   std::string name = std::string(1, style) + lf.FaceName;
-  static std::map<std::string, Fl_Font> faces;
-  auto it = faces.find(name);
-  if (it != faces.end()) return it->second;
-  const Fl_Font face = static_cast<Fl_Font>(FL_FREE_FONT + faces.size());
+  static TSmallMap<std::string, Fl_Font> faces;
+  static int count = 0;
+  if (const Fl_Font* known = faces.Find(name)) return *known;
+  const Fl_Font face = static_cast<Fl_Font>(FL_FREE_FONT + count++);
   FaceNames().push_back(name);
   Fl::set_font(face, FaceNames().back().c_str());
-  faces.emplace(name, face);
+  faces[name] = face;
   return face;
 }
 
 // The largest size whose cell height (ascent + descent) is at most the wanted height.
+// FLTK keeps every face and size it has opened for the whole run (tens of kilobytes
+// each), so the search starts near the answer, from a sans face's cell of about 8/7
+// of its size, instead of walking up from size 1.
 Fl_Fontsize SizeForCell(Fl_Font face, int cell) {
-  static std::map<std::pair<Fl_Font, int>, Fl_Fontsize> sizes;
-  auto it = sizes.find({face, cell});
-  if (it != sizes.end()) return it->second;
+  static TSmallMap<std::pair<Fl_Font, int>, Fl_Fontsize> sizes;
+  if (const Fl_Fontsize* known = sizes.Find({face, cell})) return *known;
   EnsureDisplay();
-  Fl_Fontsize best = 1;
-  for (Fl_Fontsize s = 1; s <= 4 * cell + 4; ++s) {
+  const auto fits = [&](Fl_Fontsize s) {
     fl_font(face, s);
-    if (fl_height() > cell) break;
-    best = s;
+    return fl_height() <= cell;
+  };
+  Fl_Fontsize best = std::max(1, cell * 7 / 8);
+  if (fits(best)) {
+    while (best < 4 * cell + 4 && fits(best + 1)) ++best;
+  } else {
+    while (best > 1 && !fits(best - 1)) --best;
+    best = std::max(1, best - 1);
   }
-  sizes.emplace(std::make_pair(face, cell), best);
+  sizes[{face, cell}] = best;
   return best;
 }
 
@@ -66,8 +75,13 @@ void EnsureDisplay() {
   open = true;
 }
 
+// Menus, dialogs and boxes use the window text's own face: one font file mapped and
+// one set of glyph caches instead of two.
 TFont SystemFont() {
-  return {FL_HELVETICA, SizeForCell(FL_HELVETICA, SystemFontHeight()), SystemFontHeight()};
+  TLogFont lf{};
+  std::snprintf(lf.FaceName, sizeof lf.FaceName, "%s", "Arial");
+  const Fl_Font face = FaceFor(lf);
+  return {face, SizeForCell(face, SystemFontHeight()), SystemFontHeight()};
 }
 
 TFont ResolveFont(const TGdiObject* font) {

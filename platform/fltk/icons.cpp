@@ -1,7 +1,7 @@
 // Icon resources (ARGB pixels) as FLTK images, made once per icon.
 #include <FL/Fl_RGB_Image.H>
 
-#include <map>
+#include "platform/common/small_map.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +18,8 @@ Fl_RGB_Image* IconImage(const char* name) {
     std::vector<uchar> Rgba;  // the image points into it
     std::unique_ptr<Fl_RGB_Image> Image;
   };
-  static std::map<const TIconTemplate*, TCached> cache;
-  auto it = cache.find(icon);
-  if (it != cache.end()) return it->second.Image.get();
+  static TSmallMap<const TIconTemplate*, TCached> cache;
+  if (TCached* known = cache.Find(icon)) return known->Image.get();
   TCached& c = cache[icon];
   const size_t n = static_cast<size_t>(icon->Width) * static_cast<size_t>(icon->Height);
   c.Rgba.resize(n * 4);

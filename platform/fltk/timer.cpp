@@ -32,11 +32,11 @@ bool PeerSetTimer(TWindow& w, int id, unsigned periodMs) {
 }
 
 void PeerKillTimer(TWindow& w, int id) {
-  auto it = w.Peer->Timers.find(id);
-  if (it == w.Peer->Timers.end()) return;
-  Fl::remove_timeout(Tick, it->second);
-  delete it->second;
-  w.Peer->Timers.erase(it);
+  fltk::TTimer** t = w.Peer->Timers.Find(id);
+  if (!t) return;
+  Fl::remove_timeout(Tick, *t);
+  delete *t;
+  w.Peer->Timers.Erase(id);
 }
 
 namespace fltk {
@@ -45,6 +45,6 @@ void KillAllTimers(TWindowPeer& peer) {
     Fl::remove_timeout(Tick, t);
     delete t;
   }
-  peer.Timers.clear();
+  peer.Timers.Clear();
 }
 }  // namespace fltk

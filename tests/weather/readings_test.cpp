@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "weather/readings.h"
@@ -8,9 +7,10 @@
 
 namespace {
 std::string Printed(const TReading& r) {
-  std::ostringstream os;
+  char text[32];
+  TTextStream os(text, sizeof text);
   r.Print(os);
-  return os.str();
+  return os.Str();
 }
 
 template <class R>
@@ -77,11 +77,12 @@ TEST(Readings, PrintAsThePanelShowsThem) {
 }
 
 TEST(Readings, PrintLeavesNoWidthBehind) {
-  std::ostringstream os;
+  char text[32];
+  TTextStream os(text, sizeof text);
   With<TTimeReading>(65).Print(os);
   os << 7;
   With<TReading>(3).Print(os << ' ');
-  EXPECT_EQ(os.str(), "01:057 3");
+  EXPECT_STREQ(os.Str(), "01:057 3");
 }
 
 TEST(Readings, SplitAndMonthDay) {
@@ -123,3 +124,18 @@ TEST(Readings, AdjustMinute) {
     EXPECT_EQ(TWxData::AdjustMinute(c.T, c.New, c.Old), c.Result) << c.T << " " << c.New << " " << c.Old;
 }
 }  // namespace
+
+TEST(TextStream, StopsAtItsEndAndStaysTerminated) {
+  char text[6];
+  TTextStream os(text, sizeof text);
+  os << "ab" << -32768;
+  EXPECT_STREQ(text, "ab-32");
+  EXPECT_EQ(os.Length(), 5u);
+
+  char wide[16];
+  TTextStream w(wide, sizeof wide);
+  w.Fill('0');
+  w << TTextStream::Width{4} << -7 << ' ' << TTextStream::Width{1} << 123 << ' '
+    << static_cast<int32>(-2147483647 - 1);
+  EXPECT_STREQ(wide, "00-7 123 -21474");
+}
