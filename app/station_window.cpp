@@ -1,5 +1,6 @@
 #include "app/station_window.h"
 
+#include "aprs/aprs_config.h"
 #include "app/supervisor_state.h"
 #include "platform/dialog.h"
 #include "platform/metrics.h"
@@ -55,7 +56,7 @@ TStationWindow::~TStationWindow() {
   delete TncLine;
   delete StatusLine;
   delete WxData;
-  // Config arrives with the APRS settings; it is never created before then.
+  delete Config;
   for (TCommPort*& port : Ports) {
     delete port;
     port = nullptr;
@@ -102,6 +103,8 @@ void TStationWindow::EvCommand(int id) {
     case CM_FILEOPEN: OnOpen(); break;
     case CM_FILESAVE: OnSave(); break;
     case CM_HELPABOUT: OnAbout(); break;
+    case CM_TNCINFO: OnTncInfo(); break;
+    case CM_USERDATA: OnUserData(); break;
     case CM_EXIT: CloseWindow(); break;
     default: break;
   }

@@ -31,6 +31,8 @@ public:
   void OnOpen();
   void OnSave();
   void OnAbout();
+  void OnTncInfo();
+  void OnUserData();
 
   // Members in declaration order; pointers own unless said otherwise.
   uint16 GraphsShown = 0;
@@ -60,5 +62,9 @@ private:
   void PokeTnc();
   void ProbeCandidates();
   void TncSearchTimeout();
+  void TncFound(int16 port);
+  void TncCycle();
+  void QueryAnswered();
+  void SendToAir(const char* text);
   bool IsCandidate(int i) const { return Ports[i] != nullptr && i != StationPort; }
 };

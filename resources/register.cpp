@@ -3,6 +3,7 @@
 void RegisterMainMenu();
 void RegisterAboutDialog();
 void RegisterSkelvaneIcon();
+void RegisterAprsDialogs();
 
 void RegisterSkelvaneResources() {
   static bool done = false;
@@ -11,4 +12,5 @@ void RegisterSkelvaneResources() {
   RegisterMainMenu();
   RegisterAboutDialog();
   RegisterSkelvaneIcon();
+  RegisterAprsDialogs();
 }
