@@ -2,6 +2,7 @@
 // settings the operator confirmed, converse mode, and the weather reports and
 // beacons on their schedule.
 #include <cstring>
+#include <string>
 
 #include "aprs/aprs_config.h"
 #include "aprs/wx_strings.h"
@@ -83,7 +84,9 @@ void TStationWindow::QueryAnswered() {
 }
 
 void TStationWindow::SendToAir(const char* text) {
-  TncLine->SetText(text);
+  // Shown without its line end, which the line would draw as a box.
+  const char* cr = std::strchr(text, '\r');
+  TncLine->SetText(cr ? std::string(text, cr).c_str() : text);
   StatusLine->SetText("Sending beacon string");
   TickCount = 0;
   Ports[TncPort]->WriteString(text);

@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   xvfb xauth x11-apps imagemagick
+  xdotool direwolf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -165,7 +165,7 @@ TEST_F(Tnc, ReadBackConverseThenReportAndBeaconOnSchedule) {
   // 11 April 10:01; wind 17 counts (10 mph) from 90 degrees, 72.5 F, rain 105,
   // 1013.2 mbar, 45.6 %.
   const std::string report = "/111001/4903.50N/07201.75W_090/010/T073/R...p105b0013h46g010U2k";
-  EXPECT_STREQ(Win->TncLine->GetText(), (report + "\r").c_str());
+  EXPECT_EQ(Win->TncLine->GetText(), report);
   EXPECT_EQ(tnc.OnAir, std::vector<std::string>{"N0CALL>APRS,WIDE2-2:" + report});
   // The beacon follows at the next check, ten ticks later.
   for (int i = 0; i < 9; ++i) {
