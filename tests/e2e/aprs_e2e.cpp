@@ -221,9 +221,12 @@ TEST_F(AprsE2E, WithoutAProfileTheOperatorConfirmsTheStationInTheDialog) {
   dialog = openFromMenu();
   ASSERT_FALSE(dialog.empty()) << "the info dialog did not open from the menu again";
   Operate(dialog, "key ctrl+a type N0CALL-4");
+  // The path edit takes 31 characters of these 39.
+  Operate(dialog, "key Tab type WIDE1-1,WIDE2-1,WIDE3-1,WIDE4-1,WIDE5-1");
   Operate(dialog, "key Return");
   ASSERT_TRUE(Received("MYcall N0CALL-4\r", 20000)) << ReadFile(Record);
-  EXPECT_TRUE(Received("\x03MYcall N0CALL-4\rUnproto APRS via WIDE1-1\rCONV\r", 5000)) << ReadFile(Record);
+  EXPECT_TRUE(Received("\x03MYcall N0CALL-4\rUnproto APRS via WIDE1-1,WIDE2-1,WIDE3-1,WIDE4-1\rCONV\r", 5000))
+      << ReadFile(Record);
 }
 
 }  // namespace
