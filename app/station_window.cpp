@@ -1,5 +1,6 @@
 #include "app/station_window.h"
 
+#include "aprs/aprs_config.h"
 #include "app/supervisor_state.h"
 #include "platform/dialog.h"
 #include "platform/metrics.h"
@@ -56,7 +57,7 @@ TStationWindow::~TStationWindow() {
   delete TncLine;
   delete StatusLine;
   delete WxData;
-  // Config arrives with the APRS settings; it is never created before then.
+  delete Config;
   for (TCommPort*& port : Ports) {
     delete port;
     port = nullptr;
@@ -107,6 +108,8 @@ void TStationWindow::EvCommand(int id) {
     case CM_GRAPHOUTDOOR:
     case CM_GRAPHINDOOR:
     case CM_GRAPHWIND: OnGraph(id); break;
+    case CM_TNCINFO: OnTncInfo(); break;
+    case CM_USERDATA: OnUserData(); break;
     case CM_EXIT: CloseWindow(); break;
     default: break;
   }

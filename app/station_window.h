@@ -34,6 +34,8 @@ public:
   // The four Graphs commands: show or hide the graph dialog of the command's row,
   // creating it on first use.
   void OnGraph(int id);
+  void OnTncInfo();
+  void OnUserData();
 
   // Members in declaration order; pointers own unless said otherwise.
   uint16 GraphsShown = 0;
@@ -63,6 +65,10 @@ private:
   void PokeTnc();
   void ProbeCandidates();
   void TncSearchTimeout();
+  void TncFound(int16 port);
+  void TncCycle();
+  void QueryAnswered();
+  void SendToAir(const char* text);
   bool IsCandidate(int i) const { return Ports[i] != nullptr && i != StationPort; }
   // Keeps every graph dialog that exists current after a batch of records.
   void UpdateGraphs(bool rolled);

@@ -1,5 +1,7 @@
 // The supervisor tick: every 500 ms it finds the station, then searches for the
-// TNC, then shows the daily summary lines in turn.
+// TNC, then runs the TNC dialogue or shows the daily summary lines in turn.
+#include <cstring>
+
 #include "app/station_window.h"
 #include "app/supervisor_state.h"
 #include "platform/msgbox.h"
@@ -37,11 +39,14 @@ void TStationWindow::OnTimer() {
             StationFound(i);
             return;  // no end phase: no probe in this tick, TickCount stays 0
           }
+        } else if (TncPort == -1 && std::strstr(line, "cmd:") != nullptr) {
+          TncFound(i);  // the TNC's further lines of this tick are dropped
         }
-        // Lines from TNC candidates are dropped until the TNC dialogue exists.
       }
     }
-  } else if (TncPort < 0 && TickCount >= 10) {
+  } else if (TncPort >= 0) {
+    TncCycle();
+  } else if (TickCount >= 10) {
     // Running without a TNC.
     StatusLine->SetText(WxData->NextSummaryLine());
     TickCount = 0;

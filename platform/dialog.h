@@ -21,13 +21,19 @@ public:
   void CloseDialog(int result);
   bool IsModalRunning() const { return Running; }
 
-  // Button ids 1 (OK) and 2 (Cancel) close the dialog; OK only when CanClose agrees.
+  // Button ids 1 (OK) and 2 (Cancel) close the dialog; OK only when CanClose agrees,
+  // after Done has taken the controls' values.
   void EvCommand(int id) override;
   // The system close of a dialog is Cancel.
   void EvClose() override { EvCommand(IDCANCEL); }
+  // Runs when the dialog closes with OK, after CanClose agreed.
+  virtual void Done() {}
 
   void SetItemText(int id, const char* text);
   std::string GetItemText(int id) const;
+  // The most characters the user can type into an edit; 0 for no limit.
+  void LimitItemText(int id, int limit);
+  int GetItemLimit(int id) const;
   // Presses a button as the user would.
   void PressButton(int id) { EvCommand(id); }
 
@@ -38,7 +44,9 @@ protected:
   struct TItem {
     int Id;
     std::string Text;
+    int Limit = 0;
   };
+  TItem& Item(int id);
   std::vector<TItem> Items;
   bool Running = false;
   friend struct TWindowPeer;

@@ -4,6 +4,7 @@ void RegisterMainMenu();
 void RegisterAboutDialog();
 void RegisterGraphDialog();
 void RegisterSkelvaneIcon();
+void RegisterAprsDialogs();
 
 void RegisterSkelvaneResources() {
   static bool done = false;
@@ -13,4 +14,5 @@ void RegisterSkelvaneResources() {
   RegisterAboutDialog();
   RegisterGraphDialog();
   RegisterSkelvaneIcon();
+  RegisterAprsDialogs();
 }

@@ -1,5 +1,6 @@
-// The program's resources: the menu "MainMenu", the dialogs "HelpAboutDialog" and
-// "GraphDialog", and the icon "SkelvaneIcon". Registered once at start-up.
+// The program's resources: the menu "MainMenu", the dialogs "HelpAboutDialog",
+// "GraphDialog", "GetAPRSInfoDialog" and "APRSBeaconDialog", and the icon
+// "SkelvaneIcon". Registered once at start-up.
 #pragma once
 
 // Menu command ids.

@@ -6,7 +6,8 @@ packages=(
   libfltk1.3-dev libsimpleini-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
-  xvfb xauth x11-apps imagemagick xdotool
+  xvfb xauth x11-apps imagemagick
+  xdotool direwolf
 )
 missing=()
 for p in "${packages[@]}"; do

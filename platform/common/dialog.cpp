@@ -14,7 +14,7 @@ TDialog::TDialog(TWindow* parent, const char* templateName)
     Attr.H = Template->H * du.y / 8;
     Caption = Template->Caption ? Template->Caption : "";
     for (const auto& c : Template->Controls)
-      if (c.Id != -1) Items.push_back({c.Id, c.Text ? c.Text : ""});
+      if (c.Id != -1) Items.push_back({c.Id, c.Text ? c.Text : "", 0});
   }
 }
 
@@ -50,20 +50,33 @@ void TDialog::CloseDialog(int result) {
 
 void TDialog::EvCommand(int id) {
   if (id == IDOK) {
-    if (CanClose()) CloseDialog(IDOK);
+    if (!CanClose()) return;
+    Done();
+    CloseDialog(IDOK);
   } else if (id == IDCANCEL) {
     CloseDialog(IDCANCEL);
   }
 }
 
-void TDialog::SetItemText(int id, const char* text) {
+TDialog::TItem& TDialog::Item(int id) {
   for (auto& item : Items)
-    if (item.Id == id) {
-      item.Text = text ? text : "";
-      if (Peer) PeerItemTextChanged(*this, id, item.Text);
-      return;
-    }
-  Items.push_back({id, text ? text : ""});
+    if (item.Id == id) return item;
+  Items.push_back({id, "", 0});
+  return Items.back();
+}
+
+void TDialog::SetItemText(int id, const char* text) {
+  TItem& item = Item(id);
+  item.Text = text ? text : "";
+  if (Peer) PeerItemTextChanged(*this, id, item.Text);
+}
+
+void TDialog::LimitItemText(int id, int limit) { Item(id).Limit = limit > 0 ? limit : 0; }
+
+int TDialog::GetItemLimit(int id) const {
+  for (const auto& item : Items)
+    if (item.Id == id) return item.Limit;
+  return 0;
 }
 
 std::string TDialog::GetItemText(int id) const {

@@ -50,7 +50,7 @@ void Pressed(Fl_Widget* button, void* data) {
   w->EvCommand(id);
 }
 
-Fl_Widget* MakeControl(const TControlTemplate& c, const std::string& text, const fltk::TPane& pane) {
+Fl_Widget* MakeControl(const TControlTemplate& c, const std::string& text, int limit, const fltk::TPane& pane) {
   const TDialogUnits du = GetDialogBaseUnits();
   const int x = pane.x() + c.X * du.x / 4;
   const int y = pane.y() + c.Y * du.y / 8;
@@ -73,6 +73,7 @@ Fl_Widget* MakeControl(const TControlTemplate& c, const std::string& text, const
       e->textfont(font.Face);
       e->textsize(font.Size);
       e->value(text.c_str());
+      if (limit > 0) e->maximum_size(limit);
       return e;
     }
     case TControlKind::Static: {
@@ -112,7 +113,7 @@ void BuildDialogControls(TDialog& d, TPane& pane, std::vector<std::pair<int, Fl_
     // The texts set before the window existed; the peer is not attached yet.
     const std::string text = c.Kind == TControlKind::Icon || c.Id == -1 ? (c.Text ? c.Text : "")
                                                                          : d.GetItemText(c.Id);
-    Fl_Widget* widget = MakeControl(c, text, pane);
+    Fl_Widget* widget = MakeControl(c, text, c.Id == -1 ? 0 : d.GetItemLimit(c.Id), pane);
     if (!widget) continue;
     pane.add(widget);
     controls.emplace_back(c.Id, widget);

@@ -268,6 +268,12 @@ std::vector<TBox>& MessageBoxes() { return gBoxes; }
 void SetMessageBoxHandler(std::function<void(const TBox&)> handler) { gBoxHandler = std::move(handler); }
 void SetDialogHandler(std::function<void(TDialog&)> handler) { gDialogHandler = std::move(handler); }
 
+void TypeText(TDialog& d, int id, const std::string& text) {
+  const int limit = d.GetItemLimit(id);
+  d.SetItemText(id, limit > 0 && text.size() > static_cast<size_t>(limit) ? text.substr(0, limit).c_str()
+                                                                         : text.c_str());
+}
+
 void Pump(int timeoutMs) { gLoop.Pump(timeoutMs); }
 
 void Reset() {

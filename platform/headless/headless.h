@@ -55,6 +55,8 @@ void SetMessageBoxHandler(std::function<void(const TBox&)> handler);
 // Modal dialogs: the handler runs inside Execute and may fill edits and press
 // buttons. Without a handler, Execute presses OK.
 void SetDialogHandler(std::function<void(TDialog&)> handler);
+// Types into an edit as the user would: replaces its text, cut to the edit's limit.
+void TypeText(TDialog& d, int id, const std::string& text);
 
 // Serial readiness and posted calls: waits up to timeoutMs for a watched descriptor,
 // runs its callbacks and every posted call.

@@ -46,6 +46,18 @@ void TTestPty::Send(const std::string& bytes) {
   }
 }
 
+int TTestPty::Speed() const {
+  termios t{};
+  if (tcgetattr(Master, &t) != 0) return 0;
+  switch (cfgetospeed(&t)) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    default: return -1;
+  }
+}
+
 std::string TTestPty::Receive(int timeoutMs) {
   std::string out;
   pollfd p{Master, POLLIN, 0};

@@ -19,6 +19,8 @@ public:
   void Send(const std::string& bytes);
   // Everything the program wrote, waiting up to timeoutMs for the first byte.
   std::string Receive(int timeoutMs = 200);
+  // The speed in bits per second the program set on its side of the line.
+  int Speed() const;
   // Closes the master side: the program sees a hangup.
   void Hangup();
   // Closes the slave descriptor the harness keeps open.

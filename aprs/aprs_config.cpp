@@ -1,0 +1,54 @@
+#include "aprs/aprs_config.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "aprs/fixed_text.h"
+#include "platform/profile.h"
+
+std::string ProfilePathIn(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::path base = dir.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(dir);
+  // A directory that has gone away leaves the name relative to wherever we are.
+  if (ec || base.empty()) return ProfileName;
+  return (base / ProfileName).string();
+}
+
+int16 ParseInterval(std::string_view text, int16 def) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) i = 1;
+  if (i == text.size()) return def;
+  int value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return def;
+    // Past 99 the value only needs to stay above 99.
+    if (value < 1000) value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (value < 0) value = 0;
+  if (value > 99) value = 99;
+  return static_cast<int16>(value);
+}
+
+TAprsConfig::TAprsConfig(TWindow* owner) : ProfilePath(ProfilePathIn("")), Owner(owner) {
+  ReadBeaconData();
+}
+
+void TAprsConfig::ReadProfile(const char* key, char* buf, int size) const {
+  GetPrivateProfileString(ProfileSection, key, "", buf, size, ProfilePath.c_str());
+}
+
+void TAprsConfig::WriteProfile(const char* key, const char* value) const {
+  WritePrivateProfileString(ProfileSection, key, value, ProfilePath.c_str());
+}
+
+void TAprsConfig::ReadBeaconData() {
+  ReadProfile("PersonalBeacon", PersonalBeacon, sizeof PersonalBeacon);
+  char text[32];
+  ReadProfile("PositInterval", text, sizeof text);
+  PositInterval = ParseInterval(text, PositInterval);
+  ReadProfile("BeaconInterval", text, sizeof text);
+  BeaconInterval = ParseInterval(text, BeaconInterval);
+}

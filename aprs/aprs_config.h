@@ -1,0 +1,83 @@
+// The APRS settings: callsign, path, position, beacon text and the two send intervals,
+// kept in memory and in the private profile "SKELVANE.INI", section "Skelvane". The
+// same object carries the TNC set-up step and the command it builds.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+class TWindow;
+
+// The position texts used when the TNC's beacon text holds no usable position.
+constexpr const char DefaultLatitude[] = "4000.00N";
+constexpr const char DefaultLongitude[] = "09000.00W";
+
+class TAprsConfig {
+public:
+  // Reads the beacon text and the intervals from the profile in the current directory;
+  // writes nothing. The four station values start empty, to be read back from the TNC.
+  explicit TAprsConfig(TWindow* owner);
+  ~TAprsConfig() = default;
+  TAprsConfig(const TAprsConfig&) = delete;
+  TAprsConfig& operator=(const TAprsConfig&) = delete;
+
+  // --- TNC set-up sequence ---
+  // The next command for the TNC, ending with CR, or null when none is pending. Valid
+  // until the next call. Moves Step from 4 to 5 and from 5 to 0.
+  const char* NextSetupCommand();
+  // True when the line answers the query of the current Step; Step has then moved on.
+  bool JudgeReply(const char* line);
+  // Leaves a query whose accepted reply never came: the setting counts as not given
+  // (an empty callsign or path, the default position) and Step moves on as if it had.
+  void SkipQuery();
+
+  // --- settings dialogs and profile ---
+  // Compares the four station values with the profile and runs EditTncInfo at the
+  // first difference.
+  void CheckProfile();
+  // The TNC / APRS info dialog; on "Done" writes the profile and sets Step to 4.
+  void EditTncInfo();
+  // The beacon data dialog, after re-reading its three values from the profile; on
+  // "Done" writes them back.
+  void EditBeaconData();
+
+  // Reads "PersonalBeacon", "PositInterval" and "BeaconInterval"; the intervals fall
+  // back to the values in memory.
+  void ReadBeaconData();
+
+  int16 Step = 1;
+  std::string ProfilePath;  // full path, fixed for the life of the object
+  int16 BeaconInterval = 10;
+  char Callsign[16] = {};
+  char Latitude[9] = {};
+  char Longitude[10] = {};
+  char PersonalBeacon[24] = {};
+  int16 PositInterval = 5;
+  char UnprotoPath[32] = {};
+  TWindow* Owner;  // not owned
+  char Command[64] = {};
+  // Supervisor ticks the current query has waited for its reply.
+  int16 ReplyWait = 0;
+
+private:
+  bool ParseMyCall(const char* line);
+  bool ParseUnproto(const char* line);
+  bool ParseBText(const char* line);
+  void ReadProfile(const char* key, char* buf, int size) const;
+  void WriteProfile(const char* key, const char* value) const;
+};
+
+// About 10 seconds of supervisor ticks: a query unanswered for that long is skipped.
+constexpr int16 ReplyTimeoutTicks = 20;
+
+// The profile's section name and file name.
+constexpr const char ProfileSection[] = "Skelvane";
+constexpr const char ProfileName[] = "SKELVANE.INI";
+
+// The full path of the profile in the given directory (the current one when empty).
+std::string ProfilePathIn(const std::string& dir);
+
+// An interval as the profile holds it: a plain decimal number, an optional minus and
+// digits only, brought into 0..99; anything else gives def.
+int16 ParseInterval(std::string_view text, int16 def);

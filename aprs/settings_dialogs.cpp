@@ -1,0 +1,135 @@
+#include "aprs/settings_dialogs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "aprs/fixed_text.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+// A position field of the width the stored form has: short input gets leading zeros,
+// so that the texts always read DDMM.hhN and DDDMM.hhW.
+std::string Field(const std::string& digits, size_t width) {
+  if (digits.size() >= width) return digits.substr(0, width);
+  return std::string(width - digits.size(), '0') + digits;
+}
+
+std::string Part(const char* text, size_t from, size_t count) {
+  const size_t len = std::strlen(text);
+  if (from >= len) return {};
+  return std::string(text + from, std::min(count, len - from));
+}
+
+void Refuse(TDialog* d, const char* text) { MessageBox(d, text, "Error", MB_OK | MB_ICONEXCLAMATION); }
+
+}  // namespace
+
+bool InRange(const std::string& text, int lo, int hi) {
+  long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    if (v <= hi) v = v * 10 + (c - '0');  // only whether it exceeds hi matters
+  }
+  return lo <= v && v <= hi;
+}
+
+const char* SkipBlanks(const char* text) {
+  while (*text == ' ') ++text;
+  return text;
+}
+
+// --- TNC / APRS info ---
+
+TGetAPRSInfoDialog::TGetAPRSInfoDialog(TWindow* parent, const char* name, char* callsign, char* path,
+                                       char* latitude, char* longitude)
+    : TDialog(parent, name),
+      CallsignTarget(callsign),
+      LatitudeTarget(latitude),
+      LongitudeTarget(longitude),
+      PathTarget(path),
+      NorthSouth(std::strlen(latitude) >= 8 && latitude[7] == 'S' ? 'S' : 'N'),
+      EastWest(std::strlen(longitude) >= 9 && longitude[8] == 'E' ? 'E' : 'W') {}
+
+void TGetAPRSInfoDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  NorthSouthButton.SetCaption(NorthSouth == 'N' ? "North" : "South");
+  EastWestButton.SetCaption(EastWest == 'E' ? "East" : "West");
+  CallsignEdit.SetText(CallsignTarget);
+  PathEdit.SetText(PathTarget);
+  LatDegrees.SetText(Part(LatitudeTarget, 0, 2).c_str());
+  LatMinutes.SetText(Part(LatitudeTarget, 2, 2).c_str());
+  LatHundredths.SetText(Part(LatitudeTarget, 5, 2).c_str());
+  LonDegrees.SetText(Part(LongitudeTarget, 0, 3).c_str());
+  LonMinutes.SetText(Part(LongitudeTarget, 3, 2).c_str());
+  LonHundredths.SetText(Part(LongitudeTarget, 6, 2).c_str());
+}
+
+void TGetAPRSInfoDialog::EvCommand(int id) {
+  if (id == 440) {
+    NorthSouth = NorthSouth == 'N' ? 'S' : 'N';
+    NorthSouthButton.SetCaption(NorthSouth == 'S' ? "South" : "North");
+  } else if (id == 441) {
+    EastWest = EastWest == 'E' ? 'W' : 'E';
+    EastWestButton.SetCaption(EastWest == 'W' ? "West" : "East");
+  } else {
+    TDialog::EvCommand(id);
+  }
+}
+
+bool TGetAPRSInfoDialog::CanClose() {
+  if (!InRange(LatDegrees.GetText(), 0, 90) || !InRange(LatMinutes.GetText(), 0, 59) ||
+      !InRange(LatHundredths.GetText(), 0, 99) || !InRange(LonDegrees.GetText(), 0, 180) ||
+      !InRange(LonMinutes.GetText(), 0, 59) || !InRange(LonHundredths.GetText(), 0, 99)) {
+    Refuse(this, "Latitude/Longitude values must be valid!");
+    return false;
+  }
+  if (*SkipBlanks(CallsignEdit.GetText().c_str()) == 0) {
+    Refuse(this, "Callsign must not be blank!");
+    return false;
+  }
+  return true;
+}
+
+void TGetAPRSInfoDialog::Done() {
+  CopyCut(CallsignTarget, 16, SkipBlanks(CallsignEdit.GetText().c_str()));
+  CopyCut(PathTarget, 32, SkipBlanks(PathEdit.GetText().c_str()));
+  const std::string lat = Field(LatDegrees.GetText(), 2) + Field(LatMinutes.GetText(), 2) + "." +
+                          Field(LatHundredths.GetText(), 2) + NorthSouth;
+  const std::string lon = Field(LonDegrees.GetText(), 3) + Field(LonMinutes.GetText(), 2) + "." +
+                          Field(LonHundredths.GetText(), 2) + EastWest;
+  CopyCut(LatitudeTarget, 9, lat);
+  CopyCut(LongitudeTarget, 10, lon);
+}
+
+// --- beacon data ---
+
+TAPRSBeaconDialog::TAPRSBeaconDialog(TWindow* parent, const char* name, char* beacon, int16* positInterval,
+                                     int16* beaconInterval)
+    : TDialog(parent, name), BeaconTarget(beacon), PositTarget(positInterval), BeaconIntervalTarget(beaconInterval) {}
+
+void TAPRSBeaconDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  BeaconEdit.SetText(BeaconTarget);
+  // Brought into what the two-character edits can show; kept even without "Done".
+  for (int16* v : {PositTarget, BeaconIntervalTarget}) {
+    if (*v > 99) *v = 99;
+    if (*v < 0) *v = 0;
+  }
+  PositEdit.SetText(std::to_string(*PositTarget).c_str());
+  IntervalEdit.SetText(std::to_string(*BeaconIntervalTarget).c_str());
+}
+
+bool TAPRSBeaconDialog::CanClose() {
+  if (!InRange(PositEdit.GetText(), 0, 99) || !InRange(IntervalEdit.GetText(), 0, 99)) {
+    Refuse(this, "Intervals must be in the range 0 to 99!");
+    return false;
+  }
+  return true;
+}
+
+void TAPRSBeaconDialog::Done() {
+  CopyCut(BeaconTarget, 24, SkipBlanks(BeaconEdit.GetText().c_str()));
+  *PositTarget = static_cast<int16>(std::stoi("0" + PositEdit.GetText()));
+  *BeaconIntervalTarget = static_cast<int16>(std::stoi("0" + IntervalEdit.GetText()));
+}

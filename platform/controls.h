@@ -1,0 +1,32 @@
+// Control objects of a dialog: an edit whose text is limited and read back with the
+// same bound, and a push button whose caption can change. Each addresses its control
+// in the dialog's template by id.
+#pragma once
+#include <string>
+
+class TDialog;
+
+class TEdit {
+public:
+  // An edit that takes at most textLen - 1 characters, as a buffer of textLen holds.
+  TEdit(TDialog* parent, int id, int textLen);
+  void SetText(const char* text);
+  // The text, cut to textLen - 1 characters.
+  std::string GetText() const;
+  int Id;
+  int TextLen;
+
+private:
+  TDialog* Parent;
+};
+
+class TButton {
+public:
+  TButton(TDialog* parent, int id);
+  void SetCaption(const char* caption);
+  std::string GetCaption() const;
+  int Id;
+
+private:
+  TDialog* Parent;
+};

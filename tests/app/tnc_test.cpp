@@ -1,0 +1,316 @@
+// The TNC search, the TNC dialogue and the sending schedule, with the simulated TNC's
+// command interpreter answering on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "aprs/aprs_config.h"
+#include "serial/comm_port.h"
+#include "tests/app/app_fixture.h"
+#include "tools/sim/tnc_sim.h"
+#include "ui/text_line.h"
+
+namespace {
+
+const char MatchingProfile[] =
+    "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n"
+    "PositInterval=5\nBeaconInterval=10\nPersonalBeacon=Test station\n";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// A TNC on a pseudo-terminal: what the program wrote is fed to the simulated TNC and
+// its answers go back on the line.
+struct TTncPeer {
+  TTestPty& Pty;
+  TTncMachine Tnc;
+  std::string Received;  // every byte the program wrote, in order
+  std::vector<std::string> OnAir;
+  TTncPeer(TTestPty& pty, TTncSettings s = {}) : Pty(pty), Tnc(std::move(s)) {}
+  // What the program wrote since the last call, answered.
+  std::string Serve() {
+    std::string in = Pty.Receive(30);
+    Received += in;
+    TTncOutput out = Tnc.Feed(in);
+    if (!out.ToHost.empty()) Pty.Send(out.ToHost);
+    OnAir.insert(OnAir.end(), out.OnAir.begin(), out.OnAir.end());
+    return in;
+  }
+};
+
+struct Tnc : AppTest {
+  int Dialogs = 0;
+  // The station on COM1 at 10:00 and a TNC candidate on COM2; the station is found.
+  TTestPty& StationAndCandidate() {
+    TTestPty& com1 = Present(1);
+    TTestPty& com2 = Present(2);
+    SetClock(10);
+    Start();
+    com1.Send(Record(600) + "\r");
+    Tick();
+    EXPECT_EQ(Win->ScanState, SeekTnc);
+    return com2;
+  }
+  // Ticks, each followed by the TNC's answer, until pred holds; false after n ticks.
+  bool TickUntil(TTncPeer& tnc, int n, const std::function<bool()>& pred) {
+    for (int i = 0; i < n && !pred(); ++i) {
+      Tick();
+      tnc.Serve();
+    }
+    return pred();
+  }
+  void StationSends(int minute) {
+    Com[0]->Send(Record(minute) + "\r");
+    Pump();
+  }
+  void CountDialogs(std::function<void(TDialog&)> act = [](TDialog& d) { d.PressButton(IDCANCEL); }) {
+    headless::SetDialogHandler([this, act](TDialog& d) {
+      ++Dialogs;
+      act(d);
+    });
+  }
+};
+
+TEST_F(Tnc, SearchWalksTheFourSpeedsFiveTicksEachAndGivesUpAtTickTwenty) {
+  TTestPty& com2 = StationAndCandidate();
+  EXPECT_EQ(com2.Speed(), 1200);
+  EXPECT_EQ(com2.Receive(), "\x03");
+  const int speeds[] = {1200, 2400, 4800, 9600};
+  for (int tick = 1; tick <= 20; ++tick) {
+    SCOPED_TRACE("tick " + std::to_string(tick));
+    EXPECT_STREQ(Win->StatusLine->GetText(), "Found WX station COM port.  Scanning for TNC COM port.");
+    Tick();
+    if (tick == 20) break;
+    if (tick % 5 == 0) {
+      // The speed changes before anything is read; no probe on that tick.
+      EXPECT_EQ(com2.Speed(), speeds[tick / 5]);
+      EXPECT_EQ(com2.Receive(), "\x03");
+      EXPECT_EQ(TickCount, 0);
+    } else {
+      EXPECT_EQ(com2.Speed(), speeds[tick / 5]);
+      EXPECT_EQ(com2.Receive(), "ECHO\r");
+    }
+  }
+  EXPECT_STREQ(Win->StatusLine->GetText(), "No TNC port found.");
+  EXPECT_EQ(com2.Receive(100), "");
+  EXPECT_EQ(Win->ScanState, Running);
+  EXPECT_EQ(Win->Ports[1], nullptr);
+  EXPECT_EQ(Win->Config, nullptr);
+  EXPECT_FALSE(Win->IsMenuItemEnabled(CM_TNCINFO));
+  // Commands 210 and 211 do nothing without a TNC.
+  CountDialogs();
+  Win->EvCommand(CM_TNCINFO);
+  Win->EvCommand(CM_USERDATA);
+  EXPECT_EQ(Dialogs, 0);
+}
+
+TEST_F(Tnc, APromptAnywhereInALineIsTheTncAndTheOtherCandidateCloses) {
+  TTestPty& com1 = Present(1);
+  TTestPty& com2 = Present(2);
+  TTestPty& com3 = Present(3);
+  SetClock(10);
+  Start();
+  com1.Send(Record(600) + "\r");
+  Tick();
+  com2.Receive();
+  com3.Receive();
+  com2.Send("CMD:\r");  // capitals are no prompt
+  com3.Send("noise\r");
+  Tick();
+  EXPECT_EQ(Win->TncPort, -1);
+  EXPECT_EQ(com2.Receive(), "ECHO\r");
+  com3.Receive();
+  com3.Send("xx cmd:yy\rMYcall N0CALL\r");
+  Tick();
+  EXPECT_EQ(Win->TncPort, 2);
+  EXPECT_EQ(Win->ScanState, Running);
+  EXPECT_STREQ(Win->StatusLine->GetText(), "Found TNC.");
+  EXPECT_EQ(Win->Ports[1], nullptr);
+  ASSERT_NE(Win->Config, nullptr);
+  EXPECT_EQ(TickCount, 1);
+  // The first query goes out in the same tick; the line after the prompt was dropped.
+  EXPECT_EQ(com3.Receive(), "MYcall\r");
+  EXPECT_EQ(Win->Config->Step, 1);
+  EXPECT_EQ(com2.Receive(100), "");
+}
+
+TEST_F(Tnc, ReadBackConverseThenReportAndBeaconOnSchedule) {
+  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+  TTestPty& com2 = StationAndCandidate();
+  TTncPeer tnc(com2);
+  tnc.Serve();
+  CountDialogs();
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  EXPECT_EQ(Dialogs, 0);
+  EXPECT_TRUE(Win->IsMenuItemEnabled(CM_TNCINFO));
+  EXPECT_TRUE(Win->IsMenuItemEnabled(CM_USERDATA));
+  EXPECT_EQ(ReadAll(ProfileName), MatchingProfile);  // nothing written
+  EXPECT_EQ(tnc.Received, "\x03" "ECHO\rMYcall\rUnproto\rBText\rBEACON E 0\rCONV\r");
+  EXPECT_STREQ(Win->Config->Callsign, "N0CALL");
+  EXPECT_STREQ(Win->Config->UnprotoPath, "WIDE2-2");
+  EXPECT_STREQ(Win->Config->Latitude, "4903.50N");
+  EXPECT_STREQ(Win->Config->Longitude, "07201.75W");
+
+  // The first check with TickCount at 10 sends the weather report of the readings.
+  StationSends(601);
+  ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
+  EXPECT_EQ(TickCount, 1);  // reset by the send, then counted at the end of the tick
+  EXPECT_STREQ(Win->StatusLine->GetText(), "Sending beacon string");
+  // 11 April 10:01; wind 17 counts (10 mph) from 90 degrees, 72.5 F, rain 105,
+  // 1013.2 mbar, 45.6 %.
+  const std::string report = "/111001/4903.50N/07201.75W_090/010/T073/R...p105b0013h46g010U2k";
+  EXPECT_EQ(Win->TncLine->GetText(), report);
+  EXPECT_EQ(tnc.OnAir, std::vector<std::string>{"N0CALL>APRS,WIDE2-2:" + report});
+  // The beacon follows at the next check, ten ticks later.
+  for (int i = 0; i < 9; ++i) {
+    Tick();
+    tnc.Serve();
+  }
+  EXPECT_EQ(tnc.OnAir.size(), 1u);
+  Tick();
+  tnc.Serve();
+  ASSERT_EQ(tnc.OnAir.size(), 2u);
+  EXPECT_EQ(tnc.OnAir[1], "N0CALL>APRS,WIDE2-2:/111001/Skelvane v0.1:Test station");
+  EXPECT_STREQ(Win->StatusLine->GetText(), "Sending beacon string");
+  // Then nothing is due: a summary line every ten ticks.
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(std::string(Win->StatusLine->GetText()).rfind("Today's pressure: Max=", 0), 0u);
+  EXPECT_EQ(ReadAll("loginfo.txt"), "10:01 WxData string built: " + report + "\r\r\n" +
+                                        "10:01 Beacon string built: /111001/Skelvane v0.1:Test station\r\r\n");
+}
+
+TEST_F(Tnc, WithoutAProfileTheInfoDialogProgramsTheTncBeforeConverse) {
+  TTestPty& com2 = StationAndCandidate();
+  TTncPeer tnc(com2);
+  tnc.Serve();
+  std::map<int, std::string> shown;
+  bool menuDuringDialog = true;
+  CountDialogs([&](TDialog& d) {
+    for (int id : {400, 410, 420, 430}) shown[id] = d.GetItemText(id);
+    menuDuringDialog = Win->IsMenuItemEnabled(CM_TNCINFO);
+    Tick();  // nested ticks return at once while the dialog is open
+    headless::TypeText(d, 400, "N0CALL-3");
+    headless::TypeText(d, 410, "WIDE1-1");
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(TickUntil(tnc, 12, [&] { return Win->ConverseMode == 1; }));
+  EXPECT_EQ(Dialogs, 1);
+  EXPECT_EQ(shown, (std::map<int, std::string>{{400, "N0CALL"}, {410, "WIDE2-2"}, {420, "49"}, {430, "072"}}));
+  EXPECT_FALSE(menuDuringDialog);
+  EXPECT_TRUE(Win->IsMenuItemEnabled(CM_TNCINFO));
+  // Not yet in converse mode, so no 0x03 before the settings.
+  EXPECT_EQ(tnc.Received,
+            "\x03" "ECHO\rMYcall\rUnproto\rBText\rBEACON E 0\rMYcall N0CALL-3\rUnproto APRS via WIDE1-1\rCONV\r");
+  EXPECT_EQ(ReadAll(ProfileName),
+            "[Skelvane]\nCallsign = N0CALL-3\nUnprotoPath = WIDE1-1\nLatitude = 4903.50N\nLongitude = 07201.75W\n");
+  EXPECT_EQ(tnc.Tnc.Settings().MyCall, "N0CALL-3");
+
+  // Confirmed again from the menu while in converse mode: 0x03 alone first, then one
+  // setting per tick, then converse mode again.
+  CountDialogs([](TDialog& d) {
+    headless::TypeText(d, 400, "N0CALL-4");
+    d.PressButton(IDOK);
+  });
+  tnc.Received.clear();
+  Win->EvCommand(CM_TNCINFO);
+  EXPECT_EQ(Win->Config->Step, 4);
+  Tick();
+  EXPECT_EQ(tnc.Serve(), "\x03");
+  EXPECT_EQ(Win->ConverseMode, 0);
+  Tick();
+  EXPECT_EQ(tnc.Serve(), "MYcall N0CALL-4\r");
+  Tick();
+  EXPECT_EQ(tnc.Serve(), "Unproto APRS via WIDE1-1\r");
+  Tick();
+  EXPECT_EQ(tnc.Serve(), "CONV\r");
+  EXPECT_EQ(Win->ConverseMode, 1);
+  ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
+  EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL-4>APRS,WIDE1-1:/", 0), 0u);
+}
+
+TEST_F(Tnc, WhatSendsTheCycleBackToConverse) {
+  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+  TTestPty& com2 = StationAndCandidate();
+  TTncPeer tnc(com2);
+  tnc.Serve();
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  com2.Send("?What? \r");  // not exactly the reply
+  Tick();
+  EXPECT_EQ(Win->ConverseMode, 1);
+  EXPECT_STREQ(Win->TncLine->GetText(), "?What? ");
+  EXPECT_EQ(com2.Receive(100), "");
+  // The tick that reads it clears converse mode and, with nothing pending, sets it again.
+  com2.Send("?What?\r");
+  Tick();
+  EXPECT_EQ(com2.Receive(), "CONV\r");
+  EXPECT_EQ(Win->ConverseMode, 1);
+}
+
+TEST_F(Tnc, QueriesThatAreNeverAnsweredAreSkippedAfterTenSeconds) {
+  TTestPty& com2 = StationAndCandidate();
+  TTncSettings caps;
+  caps.Capitals = true;  // "MYCALL N0CALL": never accepted
+  TTncPeer tnc(com2, caps);
+  tnc.Serve();
+  std::map<int, std::string> shown;
+  CountDialogs([&](TDialog& d) {
+    for (int id : {400, 410, 420, 421, 422, 430, 431, 432}) shown[id] = d.GetItemText(id);
+    d.PressButton(IDCANCEL);
+  });
+  ASSERT_TRUE(TickUntil(tnc, 5, [&] { return Win->Config != nullptr; }));
+  int ticks = 0;
+  while (Win->Config->Step != 0 && ticks < 100) {
+    Tick();
+    tnc.Serve();
+    ++ticks;
+    if (ticks == ReplyTimeoutTicks - 2) {
+      EXPECT_EQ(Win->Config->Step, 1);  // still waiting
+      EXPECT_EQ(tnc.Received.find("Unproto"), std::string::npos);
+    }
+  }
+  // Three queries of about ten seconds each, then the operator is asked.
+  EXPECT_GE(ticks, 3 * (ReplyTimeoutTicks - 1));
+  EXPECT_LE(ticks, 3 * ReplyTimeoutTicks);
+  EXPECT_NE(tnc.Received.find("MYcall\rUnproto\rBText\rBEACON E 0\r"), std::string::npos);
+  EXPECT_EQ(Dialogs, 1);
+  EXPECT_EQ(shown, (std::map<int, std::string>{{400, ""}, {410, ""}, {420, "40"}, {421, "00"}, {422, "00"},
+                                               {430, "090"}, {431, "00"}, {432, "00"}}));
+  EXPECT_TRUE(Win->IsMenuItemEnabled(CM_TNCINFO));
+  EXPECT_EQ(tnc.Received.substr(tnc.Received.size() - 16), "BEACON E 0\rCONV\r");
+}
+
+TEST_F(Tnc, BeaconDialogMovesBothDueTimesByTheChangeOfTheIntervals) {
+  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+  TTestPty& com2 = StationAndCandidate();
+  TTncPeer tnc(com2);
+  tnc.Serve();
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  Win->NextWxReport = 600;
+  Win->NextBeacon = 605;
+  CountDialogs([](TDialog& d) {
+    headless::TypeText(d, 510, "8");
+    headless::TypeText(d, 520, "4");
+    d.PressButton(IDOK);
+  });
+  Win->EvCommand(CM_USERDATA);
+  EXPECT_EQ(Win->Config->PositInterval, 8);
+  EXPECT_EQ(Win->Config->BeaconInterval, 4);
+  EXPECT_EQ(Win->NextWxReport, 603);
+  EXPECT_EQ(Win->NextBeacon, 599);
+  // Closed without a change: a due time of -1 becomes 1439 all the same.
+  Win->NextWxReport = -1;
+  Win->NextBeacon = 2;
+  CountDialogs();
+  Win->EvCommand(CM_USERDATA);
+  EXPECT_EQ(Dialogs, 2);
+  EXPECT_EQ(Win->NextWxReport, 1439);
+  EXPECT_EQ(Win->NextBeacon, 2);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The settings store and the two settings dialogs on the headless backend, where a
+// test callback plays the operator.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "aprs/aprs_config.h"
+#include "aprs/settings_dialogs.h"
+#include "platform/headless/headless.h"
+#include "platform/profile.h"
+#include "resources/resources.h"
+#include "tests/support/pty.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void WriteProfile(const std::string& text) { std::ofstream(ProfileName, std::ios::binary) << text; }
+
+const char MatchingProfile[] =
+    "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n";
+
+struct Settings : ::testing::Test {
+  TScratchDir Dir;
+  TWindow Owner{nullptr, "Skelvane"};
+  int Opened = 0;
+  void SetUp() override {
+    headless::Reset();
+    RegisterSkelvaneResources();
+  }
+  void TearDown() override { headless::Reset(); }
+  // The config after a TNC read-back of N0CALL, WIDE2-2 and a position.
+  std::unique_ptr<TAprsConfig> ReadBack() {
+    auto c = std::make_unique<TAprsConfig>(&Owner);
+    c->JudgeReply("MYcall N0CALL");
+    c->JudgeReply("Unproto APRS via WIDE2-2");
+    c->JudgeReply("BText /221213/4903.50N/07201.75W_x");
+    EXPECT_EQ(c->Step, 0);
+    return c;
+  }
+  // The operator: fills the dialog by the given steps.
+  void Operator(std::function<void(TDialog&)> act) {
+    headless::SetDialogHandler([this, act](TDialog& d) {
+      ++Opened;
+      act(d);
+    });
+  }
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (const auto& b : headless::MessageBoxes()) out.push_back(b.Text);
+    return out;
+  }
+};
+
+TEST_F(Settings, CreationReadsTheBeaconDataAndStartsTheReadBack) {
+  {
+    TAprsConfig c(&Owner);  // first run, no profile
+    EXPECT_EQ(c.Step, 1);
+    EXPECT_EQ(c.PositInterval, 5);
+    EXPECT_EQ(c.BeaconInterval, 10);
+    EXPECT_STREQ(c.PersonalBeacon, "");
+    EXPECT_STREQ(c.Callsign, "");
+    EXPECT_STREQ(c.UnprotoPath, "");
+    EXPECT_STREQ(c.Latitude, "");
+    EXPECT_STREQ(c.Longitude, "");
+    EXPECT_EQ(c.ProfilePath, (std::filesystem::current_path() / "SKELVANE.INI").string());
+  }
+  EXPECT_FALSE(std::filesystem::exists(ProfileName));  // nothing written
+
+  struct {
+    const char* Posit;
+    const char* Beacon;
+    int16 PositWant, BeaconWant;
+  } cases[] = {{"0", "0", 0, 0},      {"7", "99", 7, 99},   {"abc", "12x", 5, 10}, {"", " ", 5, 10},
+               {"-5", "250", 0, 99},  {"3.5", "+4", 5, 10}, {"99999999999999999999", "-", 99, 10}};
+  for (const auto& k : cases) {
+    WriteProfile(std::string("[skelvane]\nPersonalBeacon=A beacon text longer than 23 characters\npositinterval=") +
+                 k.Posit + "\nBeaconInterval=" + k.Beacon + "\n");
+    TAprsConfig c(&Owner);
+    EXPECT_EQ(c.PositInterval, k.PositWant) << k.Posit;
+    EXPECT_EQ(c.BeaconInterval, k.BeaconWant) << k.Beacon;
+    EXPECT_STREQ(c.PersonalBeacon, "A beacon text longer th");
+  }
+}
+
+TEST_F(Settings, AProfileInALongDirectoryKeepsItsSettings) {
+  const std::string deep = Dir.Path() + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  WriteProfile("[Skelvane]\nPositInterval=3\n");
+  TAprsConfig c(&Owner);
+  EXPECT_GT(c.ProfilePath.size(), 80u);
+  EXPECT_EQ(c.PositInterval, 3);
+  Operator([](TDialog& d) { d.PressButton(IDOK); });
+  c.EditBeaconData();
+  EXPECT_NE(ReadAll(deep + "/SKELVANE.INI").find("BeaconInterval = 10"), std::string::npos);
+}
+
+TEST_F(Settings, CheckProfileOpensTheInfoDialogAtTheFirstDifference) {
+  auto c = ReadBack();
+  std::map<int, std::string> shown;
+  Operator([&](TDialog& d) {
+    EXPECT_EQ(d.GetCaption(), "TNC / APRS Info");
+    for (int id : {400, 410, 420, 421, 422, 430, 431, 432, 440, 441}) shown[id] = d.GetItemText(id);
+    d.PressButton(IDCANCEL);
+  });
+  c->CheckProfile();  // no profile: the callsign differs
+  EXPECT_EQ(Opened, 1);
+  EXPECT_EQ(shown, (std::map<int, std::string>{{400, "N0CALL"}, {410, "WIDE2-2"}, {420, "49"}, {421, "03"},
+                                               {422, "50"}, {430, "072"}, {431, "01"}, {432, "75"},
+                                               {440, "North"}, {441, "West"}}));
+  EXPECT_EQ(c->Step, 0);  // closed without "Done": nothing changes
+  EXPECT_FALSE(std::filesystem::exists(ProfileName));
+
+  WriteProfile(MatchingProfile);
+  c->CheckProfile();
+  EXPECT_EQ(Opened, 1);
+  EXPECT_EQ(ReadAll(ProfileName), MatchingProfile);  // nothing written
+
+  // Each of the four keys alone makes a difference; a value is compared cut to 31.
+  for (const char* key : {"Callsign", "UnprotoPath", "Latitude", "Longitude"}) {
+    WriteProfile(MatchingProfile);
+    WritePrivateProfileString("Skelvane", key, "X", ProfileName);
+    c->CheckProfile();
+  }
+  EXPECT_EQ(Opened, 5);
+  std::strcpy(c->UnprotoPath, std::string(31, 'W').c_str());
+  WriteProfile(MatchingProfile);
+  WritePrivateProfileString("Skelvane", "UnprotoPath", std::string(40, 'W').c_str(), ProfileName);
+  c->CheckProfile();
+  EXPECT_EQ(Opened, 5);
+}
+
+TEST_F(Settings, InfoDialogDoneComposesTheFieldsAndWritesTheProfile) {
+  auto c = ReadBack();
+  Operator([](TDialog& d) {
+    headless::TypeText(d, 400, "  N0CALL-15 ");  // leading blanks go, trailing stay
+    headless::TypeText(d, 410, " WIDE1-1,WIDE2-1");
+    headless::TypeText(d, 420, "5");    // completed with a leading zero
+    headless::TypeText(d, 421, "");
+    headless::TypeText(d, 422, "7");
+    headless::TypeText(d, 430, "12345");  // the edit takes three characters
+    headless::TypeText(d, 431, "59");
+    headless::TypeText(d, 432, "99");
+    d.PressButton(440);
+    d.PressButton(441);
+    EXPECT_EQ(d.GetItemText(440), "South");
+    EXPECT_EQ(d.GetItemText(441), "East");
+    d.PressButton(IDOK);
+  });
+  c->EditTncInfo();
+  EXPECT_STREQ(c->Callsign, "N0CALL-15 ");
+  EXPECT_STREQ(c->UnprotoPath, "WIDE1-1,WIDE2-1");
+  EXPECT_STREQ(c->Latitude, "0500.07S");
+  EXPECT_STREQ(c->Longitude, "12359.99E");
+  EXPECT_EQ(c->Step, 4);
+  // An INI file keeps no blanks at the ends of a value.
+  EXPECT_EQ(ReadAll(ProfileName),
+            "[Skelvane]\nCallsign = N0CALL-15\nUnprotoPath = WIDE1-1,WIDE2-1\nLatitude = 0500.07S\n"
+            "Longitude = 12359.99E\n");
+  EXPECT_STREQ(c->NextSetupCommand(), "MYcall N0CALL-15 \r");
+  EXPECT_STREQ(c->NextSetupCommand(), "Unproto APRS via WIDE1-1,WIDE2-1\r");
+
+  // Pressing a hemisphere button twice brings back what the dialog opened with.
+  Operator([](TDialog& d) {
+    d.PressButton(440);
+    d.PressButton(440);
+    EXPECT_EQ(d.GetItemText(440), "South");
+    d.PressButton(IDOK);
+  });
+  c->EditTncInfo();
+  EXPECT_STREQ(c->Latitude, "0500.07S");
+  EXPECT_STREQ(c->Longitude, "12359.99E");
+}
+
+TEST_F(Settings, InfoDialogRefusesBadPositionsAndABlankCallsign) {
+  struct {
+    int Edit;
+    const char* Text;
+    const char* Message;  // null: accepted
+  } cases[] = {
+      {420, "91", "Latitude/Longitude values must be valid!"},
+      {420, "90", nullptr},
+      {430, "181", "Latitude/Longitude values must be valid!"},
+      {430, "180", nullptr},
+      {421, "60", "Latitude/Longitude values must be valid!"},
+      {431, "59", nullptr},
+      {422, "4a", "Latitude/Longitude values must be valid!"},
+      {432, " 4", "Latitude/Longitude values must be valid!"},
+      {421, "-1", "Latitude/Longitude values must be valid!"},
+      {432, "", nullptr},  // empty is 0
+      {400, "   ", "Callsign must not be blank!"},
+      {400, "", "Callsign must not be blank!"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.Edit) + " '" + k.Text + "'");
+    headless::Reset();
+    auto c = ReadBack();
+    int result = 0;
+    Operator([&](TDialog& d) {
+      headless::TypeText(d, k.Edit, k.Text);
+      d.PressButton(IDOK);
+      result = d.Result;
+      if (d.IsModalRunning()) d.PressButton(IDCANCEL);  // the operator gives up
+    });
+    c->EditTncInfo();
+    if (k.Message) {
+      ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+      const auto& box = headless::MessageBoxes()[0];
+      EXPECT_EQ(box.Text, k.Message);
+      EXPECT_EQ(box.Caption, "Error");
+      EXPECT_EQ(box.Flags, MB_OK | MB_ICONEXCLAMATION);
+      EXPECT_NE(box.Owner, Owner.Handle);  // owned by the dialog
+      EXPECT_STREQ(c->Callsign, "N0CALL");
+      EXPECT_EQ(c->Step, 0);
+    } else {
+      EXPECT_TRUE(headless::MessageBoxes().empty());
+      EXPECT_EQ(result, IDOK);
+      EXPECT_EQ(c->Step, 4);
+    }
+  }
+  // With a bad position as well, only the position is reported.
+  headless::Reset();
+  auto c = ReadBack();
+  Operator([](TDialog& d) {
+    headless::TypeText(d, 400, " ");
+    headless::TypeText(d, 420, "x");
+    d.PressButton(IDOK);
+    d.PressButton(IDCANCEL);
+  });
+  c->EditTncInfo();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Latitude/Longitude values must be valid!"});
+}
+
+TEST_F(Settings, BeaconDialogClampsRereadsAndWrites) {
+  TAprsConfig c(&Owner);
+  c.PositInterval = 150;
+  c.BeaconInterval = -3;
+  std::map<int, std::string> shown;
+  Operator([&](TDialog& d) {
+    EXPECT_EQ(d.GetCaption(), "APRS Beacon Data");
+    for (int id : {500, 510, 520}) shown[id] = d.GetItemText(id);
+    d.PressButton(IDCANCEL);
+  });
+  c.EditBeaconData();
+  // The clamped values stay without "Done"; nothing is written.
+  EXPECT_EQ(shown, (std::map<int, std::string>{{500, ""}, {510, "99"}, {520, "0"}}));
+  EXPECT_EQ(c.PositInterval, 99);
+  EXPECT_EQ(c.BeaconInterval, 0);
+  EXPECT_FALSE(std::filesystem::exists(ProfileName));
+
+  // What the profile holds is re-read first and stays even when the dialog is closed.
+  WriteProfile("[Skelvane]\nPersonalBeacon=From the file\nPositInterval=7\nBeaconInterval=30\n");
+  c.EditBeaconData();
+  EXPECT_STREQ(c.PersonalBeacon, "From the file");
+  EXPECT_EQ(c.PositInterval, 7);
+  EXPECT_EQ(c.BeaconInterval, 30);
+
+  Operator([](TDialog& d) {
+    headless::TypeText(d, 500, "   Home QTH, 73 de N0CALL and more");  // 23 characters kept
+    headless::TypeText(d, 510, "100");  // two characters at most
+    headless::TypeText(d, 520, "");
+    d.PressButton(IDOK);
+  });
+  c.EditBeaconData();
+  EXPECT_STREQ(c.PersonalBeacon, "Home QTH, 73 de N0CA");
+  EXPECT_EQ(c.PositInterval, 10);
+  EXPECT_EQ(c.BeaconInterval, 0);
+  EXPECT_EQ(ReadAll(ProfileName),
+            "[Skelvane]\nPersonalBeacon = Home QTH, 73 de N0CA\nPositInterval = 10\nBeaconInterval = 0\n");
+
+  Operator([](TDialog& d) {
+    headless::TypeText(d, 510, "5x");
+    d.PressButton(IDOK);
+    EXPECT_TRUE(d.IsModalRunning());
+    headless::TypeText(d, 510, "5");
+    d.PressButton(IDOK);
+  });
+  c.EditBeaconData();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Intervals must be in the range 0 to 99!"});
+  EXPECT_EQ(c.PositInterval, 5);
+}
+
+TEST(SettingsHelpers, InRangeAndSkipBlanks) {
+  EXPECT_TRUE(InRange("", 0, 90));
+  EXPECT_FALSE(InRange("", 1, 90));
+  EXPECT_TRUE(InRange("090", 0, 90));
+  EXPECT_FALSE(InRange("99999999999999999999", 0, 90));
+  EXPECT_FALSE(InRange("+5", 0, 90));
+  EXPECT_STREQ(SkipBlanks("  a b "), "a b ");
+  EXPECT_STREQ(SkipBlanks("   "), "");
+}
+
+}  // namespace
