@@ -35,7 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not libraries, so not found by shlibdeps: the metric-compatible face the window's
-# layout is measured in, and what the demo uses when there is no display.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# layout is measured in, the sans face fontconfig gives for the readouts (without it a
+# machine that has only Liberation gets its monospaced face), and what the demo uses
+# when there is no display.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xvfb, xauth, x11-apps, imagemagick")
 include(CPack)

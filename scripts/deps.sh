@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config file dpkg-dev
   libfltk1.3-dev libsimpleini-dev libicu-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2
+  fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps imagemagick
 )
 missing=()

@@ -26,7 +26,7 @@ export DEBIAN_FRONTEND=noninteractive
 step "build the package"
 build=$repo/build-package
 rm -f "$build"/skelvane_*.deb
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DSKELVANE_TESTS=OFF -DSKELVANE_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -86,10 +86,10 @@ wait_for() {
 lines_at_least() {  # file, count
   [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]
 }
-has_slots() {  # a day file with station data: some slot lines after its header
+has_slots() {  # a day file with station data: its empty cells are blank lines
   local f
   for f in "$1"/SET*.SKV; do
-    lines_at_least "$f" 4 && return 0
+    [ -f "$f" ] && [ "$(grep -c '^-\{0,1\}[0-9]' "$f")" -ge 4 ] && return 0
   done
   return 1
 }
