@@ -65,6 +65,9 @@ std::string OpenFailureReason(int err, const std::string& path) {
       return "in use by another program";
     case ENOTTY:
       return "not a terminal device";
+    case EIO:
+      // What the machine's own /dev/ttySn says when no serial port is fitted behind it.
+      return "input/output error; is there a serial port behind it?";
     default: {
       std::string text = std::strerror(err);
       if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
