@@ -2,6 +2,7 @@
 // cannot be used, over real pseudo-terminals and files.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,12 +62,23 @@ TEST_F(PortProblem, ADeviceThatIsThereButUnusableIsNamedWithItsCause) {
 }
 
 TEST_F(PortProblem, APortWithoutPermissionSaysSo) {
-  if (geteuid() == 0) GTEST_SKIP() << "root opens a device whatever its mode";
   TTestPty pty;
   ASSERT_EQ(chmod(pty.Path().c_str(), 0), 0);
   MapComPort(2, pty.Path());
   TStderrCapture err;
-  EXPECT_EQ(TPortMask(1, 4).Mask, 0);
+  // Root opens a device whatever its mode: the probe runs as nobody then.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(99);
+    _exit(TPortMask(1, 4).Mask);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // the port is absent
   EXPECT_EQ(err.Text(), Line(2, pty.Path(), "permission denied"));
 }
 
