@@ -2,6 +2,8 @@
 # desktop entry, icons, manual page and launcher (packaging/), and CPack's .deb, whose
 # dependencies dpkg-shlibdeps reads off the installed binaries.
 include(GNUInstallDirs)
+# As the About box has it.
+set(SKELVANE_VERSION 0.1)
 add_subdirectory(packaging)
 
 install(TARGETS skelvane skelvane-station-sim skelvane-tnc-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -14,20 +16,21 @@ set(SKELVANE_PACKAGE_MAINTAINER "Skelvane developers <skelvane@example.org>"
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skelvane)
-set(CPACK_PACKAGE_VERSION 0.1)
+set(CPACK_PACKAGE_VERSION ${SKELVANE_VERSION})
 set(CPACK_PACKAGE_VENDOR "Skelvane developers")
 set(CPACK_PACKAGE_CONTACT ${SKELVANE_PACKAGE_MAINTAINER})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "home weather station and APRS weather reports for radio amateurs")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Skelvane runs the home weather station of an amateur-radio station and reports
-its weather on the air. It finds the station and a packet-radio TNC on the
-serial ports COM1 to COM4 (USB serial adapters included), shows the live
-readings, keeps five-minute statistics of today and yesterday, saves every day
-to its own day file, and sends APRS weather reports and beacons through the TNC.
+# The summary is the synopsis line; this is the extended description below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Skelvane runs the home weather station of an amateur-radio station and
+reports its weather on the air. It finds the station and a packet-radio TNC
+on the serial ports COM1 to COM4 (USB serial adapters included), shows the
+live readings, keeps five-minute statistics of today and yesterday, saves
+every day to its own day file, and sends APRS weather reports and beacons
+through the TNC.
 .
-A station simulator, a TNC simulator and a demo launcher that runs the program
-against them are included.")
+A station simulator, a TNC simulator and a demo launcher that runs the
+program against them are included.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SKELVANE_PACKAGE_MAINTAINER})

@@ -47,7 +47,8 @@ dpkg-query -W -f='${Package} ${Version} ${Status}\n' skelvane
 for f in /usr/bin/skelvane /usr/bin/skelvane-station-sim /usr/bin/skelvane-tnc-sim /usr/bin/skelvane-demo \
          /usr/libexec/skelvane/skelvane-start /usr/share/applications/skelvane.desktop \
          /usr/share/icons/hicolor/48x48/apps/skelvane.png /usr/share/icons/hicolor/scalable/apps/skelvane.svg \
-         /usr/share/man/man1/skelvane.1.gz; do
+         /usr/share/man/man1/skelvane.1.gz /usr/share/man/man1/skelvane-demo.1.gz \
+         /usr/share/man/man1/skelvane-station-sim.1.gz /usr/share/man/man1/skelvane-tnc-sim.1.gz; do
   [ -e "$f" ] || fail "not installed: $f"
 done
 
