@@ -2,10 +2,10 @@
 # Installs the Debian packages Skelvane needs to build, test and run, when missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
-  libfltk1.3-dev libsimpleini-dev libicu-dev
+  build-essential cmake pkg-config file dpkg-dev help2man
+  libfltk1.3-dev libsimpleini-dev libicu-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2
+  fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps imagemagick
   xdotool direwolf
 )

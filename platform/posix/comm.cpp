@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "platform/eventloop.h"
 #include "platform/posix/comm_device.h"
@@ -42,9 +43,14 @@ int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize) {
   auto& slot = Devices()[static_cast<size_t>(port - 1)];
   if (slot) return IE_OPEN;  // one owner per port, as on the original platform
   // A queue size of 0 asks for the driver's usual size.
-  TCommDevicePtr dev = OpenDevice(ComDevicePath(port), rxQueueSize ? rxQueueSize : kDefaultQueueSize,
-                                  txQueueSize ? txQueueSize : kDefaultQueueSize);
-  if (!dev) return IE_OPEN;
+  std::string path = ComDevicePath(port);
+  std::string why;
+  TCommDevicePtr dev = OpenDevice(path, rxQueueSize ? rxQueueSize : kDefaultQueueSize,
+                                  txQueueSize ? txQueueSize : kDefaultQueueSize, why);
+  if (!dev) {
+    ReportPortProblem(port, path, why);
+    return IE_OPEN;
+  }
   dev->Id = static_cast<int16>(port - 1);
   slot = dev;
   Service(dev);
@@ -60,7 +66,16 @@ int SetCommState(const TDCB* dcb) {
   if (!dcb) return IE_DEFAULT;
   TCommDevicePtr dev = Find(dcb->Id);
   if (!dev) return IE_NOPEN;
-  return ApplySettings(*dev, *dcb);
+  std::string why;
+  int result = ApplySettings(*dev, *dcb, why);
+  // Only a port that took its settings is fully working again; until then a cause
+  // is not told twice, however often the supervisor reopens the port.
+  if (result == 0) {
+    ClearPortProblem(dev->Id + 1);
+  } else {
+    ReportPortProblem(dev->Id + 1, dev->Path, why);
+  }
+  return result;
 }
 
 int GetCommError(int16 id, TComStat* stat) {

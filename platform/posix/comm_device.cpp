@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/eventloop.h"
 #include "platform/posix/comm_device.h"
@@ -104,16 +105,22 @@ void OnWritable(const std::weak_ptr<TCommDevice>& weak) {
 
 }  // namespace
 
-TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize) {
+TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize, std::string& why) {
+  why.clear();
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    why = OpenFailureReason(errno, path);
+    return nullptr;
+  }
   if (!isatty(fd)) {
+    why = OpenFailureReason(ENOTTY, path);
     close(fd);
     return nullptr;
   }
   // Held by another program: its TIOCEXCL (which root's open ignores), or its flock.
   int excl = 0;
   if ((ioctl(fd, TIOCGEXCL, &excl) == 0 && excl != 0) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    why = OpenFailureReason(EBUSY, path);
     close(fd);
     return nullptr;
   }
@@ -143,15 +150,22 @@ void CloseDevice(TCommDevice& dev) {
   dev.Closed = true;
 }
 
-int ApplySettings(TCommDevice& dev, const TDCB& dcb) {
+int ApplySettings(TCommDevice& dev, const TDCB& dcb, std::string& why) {
+  why.clear();
   speed_t speed;
   if (!SpeedCode(dcb.BaudRate, speed) || dcb.ByteSize < 5 || dcb.ByteSize > 8 ||
       dcb.Parity > 2 || (dcb.StopBits != 0 && dcb.StopBits != 2))
     return IE_DEFAULT;
-  if (dev.HungUp) return kCommFailed;
+  if (dev.HungUp) {
+    why = "the line has hung up";
+    return kCommFailed;
+  }
 
   termios t{};
-  if (tcgetattr(dev.Fd, &t) != 0) return kCommFailed;
+  if (tcgetattr(dev.Fd, &t) != 0) {
+    why = OpenFailureReason(errno, dev.Path);
+    return kCommFailed;
+  }
   cfmakeraw(&t);
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -163,14 +177,21 @@ int ApplySettings(TCommDevice& dev, const TDCB& dcb) {
   t.c_cc[VTIME] = 0;
   cfsetispeed(&t, speed);
   cfsetospeed(&t, speed);
-  if (tcsetattr(dev.Fd, TCSANOW, &t) != 0) return kCommFailed;
+  if (tcsetattr(dev.Fd, TCSANOW, &t) != 0) {
+    why = "cannot take its line settings: " + OpenFailureReason(errno, dev.Path);
+    return kCommFailed;
+  }
 
   // tcsetattr succeeds when any part was taken; check that all of it was.
   termios back{};
   const tcflag_t framing = CSIZE | PARENB | PARODD | CSTOPB;
   if (tcgetattr(dev.Fd, &back) != 0 || cfgetospeed(&back) != speed ||
-      (back.c_cflag & framing) != (t.c_cflag & framing))
+      (back.c_cflag & framing) != (t.c_cflag & framing)) {
+    const char parity[] = {'N', 'O', 'E'};
+    why = "does not take " + std::to_string(dcb.BaudRate) + " bits per second, " +
+          std::to_string(dcb.ByteSize) + parity[dcb.Parity] + (dcb.StopBits == 2 ? "2" : "1");
     return kCommFailed;
+  }
   return 0;
 }
 

@@ -57,11 +57,12 @@ std::string ComDevicePath(int port);
 bool ParseCommDef(const char* def, TDCB& dcb);
 
 // --- the device (comm_device.cpp) ---
-// Opens the path exclusively; null when it is absent or held elsewhere.
-TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize);
+// Opens the path exclusively; null when it is absent or cannot be used, and then why
+// holds the reason, or nothing when the path is simply not there.
+TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize, std::string& why);
 void CloseDevice(TCommDevice& dev);
-// 0 on success, a negative code otherwise.
-int ApplySettings(TCommDevice& dev, const TDCB& dcb);
+// 0 on success, a negative code otherwise; why then tells a failure of the device.
+int ApplySettings(TCommDevice& dev, const TDCB& dcb, std::string& why);
 // Moves everything the device has into the receive queue, without waiting.
 // Returns true when bytes were added.
 bool DrainInput(TCommDevice& dev);
@@ -75,3 +76,12 @@ void CollectLineErrors(TCommDevice& dev);
 void DiscardDeviceQueue(TCommDevice& dev, bool input);
 // Posts a notification when the receive queue has reached its threshold.
 void MaybeNotify(const TCommDevicePtr& dev);
+
+// --- telling the operator (comm_report.cpp) ---
+// The reason an open failed with errno err, for the operator; empty when the path is
+// simply not there (an absent port is normal and is not told).
+std::string OpenFailureReason(int err, const std::string& path);
+// Writes "skelvane: COMn (path): why" to standard error, once per port and reason.
+void ReportPortProblem(int port, const std::string& path, const std::string& why);
+// The port is usable again: its next problem is told afresh.
+void ClearPortProblem(int port);

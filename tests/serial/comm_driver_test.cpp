@@ -96,11 +96,14 @@ TEST_F(Driver, RefusesSettingsTheDeviceCannotTake) {
   int16 id = OpenComm("COM1", 8192, 8192);
   ASSERT_EQ(id, 0);
   TDCB dcb;
+  TStderrCapture err;
   ASSERT_EQ(BuildCommDCB("COM1:12345,n,8,1", &dcb), 0);
   EXPECT_NE(SetCommState(&dcb), 0);
+  EXPECT_EQ(err.Text(), "");  // no such speed: the caller's fault, not the device's
   // A pseudo-terminal forces 8 bits without parity: the driver sees it was not taken.
   ASSERT_EQ(BuildCommDCB("COM1:2400,e,7,1", &dcb), 0);
   EXPECT_NE(SetCommState(&dcb), 0);
+  EXPECT_EQ(err.Text(), Line(1, pty.Path(), "does not take 2400 bits per second, 7E1"));
   ASSERT_EQ(BuildCommDCB("COM2:2400,n,8,1", &dcb), 0);
   EXPECT_NE(SetCommState(&dcb), 0);  // COM2 is not open
   CloseComm(id);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -97,3 +98,37 @@ private:
   int ToChild[2] = {-1, -1};
   int FromChild[2] = {-1, -1};
 };
+
+// Everything written to standard error while the object lives.
+class TStderrCapture {
+public:
+  TStderrCapture() {
+    std::fflush(stderr);
+    Saved = dup(2);
+    File = std::tmpfile();
+    dup2(fileno(File), 2);
+  }
+  ~TStderrCapture() {
+    std::fflush(stderr);
+    dup2(Saved, 2);
+    close(Saved);
+    std::fclose(File);
+  }
+  std::string Text() {
+    std::fflush(stderr);
+    std::string out;
+    char buf[512];
+    std::rewind(File);
+    while (size_t n = std::fread(buf, 1, sizeof buf, File)) out.append(buf, n);
+    return out;
+  }
+
+private:
+  int Saved = -1;
+  std::FILE* File = nullptr;
+};
+
+// The line the driver writes to standard error about a port that cannot be used.
+inline std::string Line(int port, const std::string& path, const std::string& why) {
+  return "skelvane: COM" + std::to_string(port) + " (" + path + "): " + why + "\n";
+}

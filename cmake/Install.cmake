@@ -1,0 +1,46 @@
+# `cmake --install` and the Debian package: the program and its tools in bin/, the
+# desktop entry, icons, manual page and launcher (packaging/), and CPack's .deb, whose
+# dependencies dpkg-shlibdeps reads off the installed binaries.
+include(GNUInstallDirs)
+# As the About box has it.
+set(SKELVANE_VERSION 0.1)
+add_subdirectory(packaging)
+
+install(TARGETS skelvane skelvane-station-sim skelvane-tnc-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS tools/skelvane-demo DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane)
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/docs FILES_MATCHING PATTERN "*.png")
+
+set(SKELVANE_PACKAGE_MAINTAINER "Skelvane developers <skelvane@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME skelvane)
+set(CPACK_PACKAGE_VERSION ${SKELVANE_VERSION})
+set(CPACK_PACKAGE_VENDOR "Skelvane developers")
+set(CPACK_PACKAGE_CONTACT ${SKELVANE_PACKAGE_MAINTAINER})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "home weather station and APRS weather reports for radio amateurs")
+# The summary is the synopsis line; this is the extended description below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Skelvane runs the home weather station of an amateur-radio station and
+reports its weather on the air. It finds the station and a packet-radio TNC
+on the serial ports COM1 to COM4 (USB serial adapters included), shows the
+live readings, keeps five-minute statistics of today and yesterday, saves
+every day to its own day file, and sends APRS weather reports and beacons
+through the TNC.
+.
+A station simulator, a TNC simulator and a demo launcher that runs the
+program against them are included.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SKELVANE_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Not libraries, so not found by shlibdeps: the metric-compatible face the window's
+# layout is measured in, the sans face fontconfig gives for the readouts (without it a
+# machine that has only Liberation gets its monospaced face), and what the demo uses
+# when there is no display.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xvfb, xauth, x11-apps, imagemagick")
+include(CPack)

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The package round trip, as root on a machine where Skelvane is not installed (for a
+# fresh one: ../shared/tools/fresh-check 'bash scripts/package-check.sh'):
+#  1. builds the .deb with CPack and shows its control fields;
+#  2. installs it with apt-get, which brings the dependencies dpkg-shlibdeps found;
+#  3. checks the menu entry and the manual page;
+#  4. starts the installed program under Xvfb with the installed simulators, through the
+#     demo launcher and through the menu's launcher, and checks that it found the
+#     station (today's day file is written on SIGTERM only once station data came in)
+#     and that a mapped port it could not use is named on standard error;
+#  5. removes the package and checks that none of its files is left.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "package-check: run as root (it installs a package)" >&2; exit 2; }
+if dpkg-query -W -f='${Status}' skelvane 2>/dev/null | grep -q "ok installed"; then
+  echo "package-check: skelvane is installed already; remove it first (dpkg -r skelvane)" >&2
+  exit 2
+fi
+
+step() { echo; echo "=== $*"; }
+fail() { echo "package-check: FAILED: $*" >&2; exit 1; }
+
+bash "$repo/scripts/deps.sh"
+export DEBIAN_FRONTEND=noninteractive
+
+step "build the package"
+build=$repo/build-package
+rm -f "$build"/skelvane_*.deb
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DSKELVANE_TESTS=OFF -DSKELVANE_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/skelvane_*.deb)
+[ -f "${debs[0]}" ] || fail "CPack made no package"
+deb=${debs[0]}
+dpkg-deb --field "$deb" Package Version Architecture Section Priority Maintainer Depends Recommends Suggests
+depends=$(dpkg-deb --field "$deb" Depends)
+for lib in libfltk1.3 libx11-6 libstdc++6 libc6; do
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+dpkg-deb --contents "$deb" | awk '{print "  " $6}'
+
+step "install it with apt-get"
+apt-get update -q >/dev/null
+(cd "$build" && apt-get install -y -q "./$(basename "$deb")" >/dev/null)
+dpkg-query -W -f='${Package} ${Version} ${Status}\n' skelvane
+for f in /usr/bin/skelvane /usr/bin/skelvane-station-sim /usr/bin/skelvane-tnc-sim /usr/bin/skelvane-demo \
+         /usr/libexec/skelvane/skelvane-start /usr/share/applications/skelvane.desktop \
+         /usr/share/icons/hicolor/48x48/apps/skelvane.png /usr/share/icons/hicolor/scalable/apps/skelvane.svg \
+         /usr/share/man/man1/skelvane.1.gz /usr/share/man/man1/skelvane-demo.1.gz \
+         /usr/share/man/man1/skelvane-station-sim.1.gz /usr/share/man/man1/skelvane-tnc-sim.1.gz; do
+  [ -e "$f" ] || fail "not installed: $f"
+done
+
+step "menu entry and manual page"
+apt-get install -y -q --no-install-recommends desktop-file-utils man-db >/dev/null
+desktop-file-validate /usr/share/applications/skelvane.desktop || fail "the menu entry is not valid"
+grep -q '^Exec=/usr/libexec/skelvane/skelvane-start$' /usr/share/applications/skelvane.desktop \
+  || fail "the menu entry does not start the launcher"
+manual=$(MANWIDTH=80 man skelvane 2>&1 | col -b)
+for word in SKELVANE_COM1 SETyyddd.SKV SKELVANE.INI loginfo.txt SIGTERM "EXIT STATUS" dialout; do
+  grep -q "$word" <<<"$manual" || fail "the manual page does not mention $word"
+done
+warnings=$(man --warnings skelvane 2>&1 >/dev/null || true)
+[ -z "$warnings" ] || fail "man warns: $warnings"
+head -n 12 <<<"$manual"
+
+work=$(mktemp -d /tmp/skelvane-package-check.XXXXXX)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+  local limit=$(($1 * 10)) i
+  shift
+  for ((i = 0; i < limit; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+lines_at_least() {  # file, count
+  [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]
+}
+has_slots() {  # a day file with station data: its empty cells are blank lines
+  local f
+  for f in "$1"/SET*.SKV; do
+    [ -f "$f" ] && [ "$(grep -c '^-\{0,1\}[0-9]' "$f")" -ge 4 ] && return 0
+  done
+  return 1
+}
+
+step "the installed demo: program and simulators from /usr/bin under Xvfb"
+skelvane-demo --headless --seconds 20 --dir "$work/demo" | tee "$work/demo.out"
+grep -q "ended on SIGTERM with status 0" "$work/demo.out" || fail "the demo's program did not end cleanly"
+has_slots "$work/demo" || fail "the demo wrote no day file: the station was not found"
+
+step "the menu's launcher: data directory, ports file, log"
+home=$work/home
+mkdir -p "$home/.config/skelvane"
+skelvane-station-sim --interval-ms 500 --log "$work/records.txt" >"$work/station.out" 2>"$work/station.err" &
+pids+=($!)
+wait_for 10 grep -q /dev/ "$work/station.out" || fail "the station simulator did not start"
+station=$(head -n 1 "$work/station.out")
+echo "not a serial line" >"$work/plain-file"
+cat >"$home/.config/skelvane/ports" <<EOF
+# written by package-check
+COM1 = $station
+COM2=$work/plain-file
+COM3=/dev/null/none
+COM4=/dev/null/none
+EOF
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/xvfb.display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 10 test -s "$work/xvfb.display" || fail "Xvfb did not start"
+display=:$(head -n 1 "$work/xvfb.display")
+# As from the menu: no terminal, a clean environment, no COM variables.
+env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$display" \
+  /usr/libexec/skelvane/skelvane-start </dev/null >/dev/null 2>&1 &
+program=$!
+data=$home/.local/share/skelvane
+wait_for 10 test -d "$data" || fail "the launcher made no data directory"
+# Ten records after the start: the station search takes two seconds.
+wait_for 60 lines_at_least "$work/records.txt" 10 || fail "the station sent nothing"
+kill -0 "$program" || fail "the program ended by itself: $(cat "$data/skelvane.log")"
+xwd -display "$display" -root -silent | convert xwd:- "png:$work/launcher.png" || true
+kill -TERM "$program"
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status on SIGTERM"
+echo "data directory $data:"
+ls -l "$data"
+echo "skelvane.log:"
+sed 's/^/  /' "$data/skelvane.log"
+has_slots "$data" || fail "no day file in the data directory: the station was not found"
+grep -qx "skelvane: COM2 ($work/plain-file): not a terminal device" "$data/skelvane.log" \
+  || fail "the unusable COM2 is not named in the log"
+echo "screenshot: $work/launcher.png"
+
+step "remove it"
+mapfile -t files < <(dpkg-query -L skelvane)
+dpkg -r skelvane >/dev/null
+status=$(dpkg-query -W -f='${Status}' skelvane 2>/dev/null || true)
+case $status in *not-installed* | "") ;; *) fail "still known to dpkg as: $status" ;; esac
+left=0
+for f in "${files[@]}"; do
+  if [ -f "$f" ] || [ -L "$f" ]; then echo "left behind: $f"; left=1; fi
+done
+[ "$left" -eq 0 ] || fail "files were left behind"
+[ ! -e /usr/libexec/skelvane ] || fail "/usr/libexec/skelvane was left behind"
+echo "removed: none of its ${#files[@]} paths is left"
+
+echo
+echo "package-check: ok ($(basename "$deb"))"

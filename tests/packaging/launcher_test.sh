@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The menu's launcher (skelvane-start): it must make and enter the data directory,
+# take the COM ports from the ports file without overriding the environment, and
+# send the program's output to the log when there is no terminal. A stub stands in
+# for the program and reports what it was given.
+# usage: launcher_test.sh CONFIGURED_LAUNCHER
+set -u
+launcher=${1:?usage: launcher_test.sh CONFIGURED_LAUNCHER}
+t=$(mktemp -d /tmp/skelvane-launcher-test.XXXXXX)
+trap 'rm -rf "$t"' EXIT
+failures=0
+check() {  # description, then a test command
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+# The installed layout: libexec/skelvane/skelvane-start finds bin/skelvane.
+mkdir -p "$t/prefix/bin" "$t/prefix/libexec/skelvane"
+cp "$launcher" "$t/prefix/libexec/skelvane/skelvane-start"
+cat >"$t/prefix/bin/skelvane" <<'STUB'
+#!/bin/sh
+echo "cwd=$PWD"
+env | grep '^SKELVANE_COM' | sort
+echo "said on stderr" >&2
+exit 3
+STUB
+chmod +x "$t/prefix/bin/skelvane" "$t/prefix/libexec/skelvane/skelvane-start"
+
+home=$t/home
+mkdir -p "$home/.config/skelvane"
+printf '%s\n' '# the station' '  COM1 =  /dev/serial/by-id/usb-station-port0  ' '' \
+  'COM2=/dev/ttyUSB7' 'com3=/dev/null/none' 'bogus line' 'COM12=/dev/x' >"$home/.config/skelvane/ports"
+printf 'COM4=/dev/last-line-without-newline' >>"$home/.config/skelvane/ports"
+
+# As from the menu: no terminal, and COM2 already mapped in the environment.
+env -i HOME="$home" PATH=/usr/bin:/bin SKELVANE_COM2=/dev/from-env \
+  "$t/prefix/libexec/skelvane/skelvane-start" </dev/null >"$t/out" 2>&1
+status=$?
+data=$home/.local/share/skelvane
+log=$data/skelvane.log
+check "the program's exit status comes through" test "$status" -eq 3
+check "nothing on the launcher's own output without a terminal" test ! -s "$t/out"
+check "the data directory is made" test -d "$data"
+check "the program runs in it" grep -qx "cwd=$data" "$log"
+check "a start line names the program and the directory" \
+  grep -q "^skelvane-start: .* starting $t/prefix/bin/skelvane in $data\$" "$log"
+check "the program's standard error goes to the log" grep -qx "said on stderr" "$log"
+check "names and paths are trimmed" grep -qx "SKELVANE_COM1=/dev/serial/by-id/usb-station-port0" "$log"
+check "the environment wins over the file" grep -qx "SKELVANE_COM2=/dev/from-env" "$log"
+check "port names in any case" grep -qx "SKELVANE_COM3=/dev/null/none" "$log"
+check "a last line without a newline counts" grep -qx "SKELVANE_COM4=/dev/last-line-without-newline" "$log"
+check "a line that is no mapping is told" grep -q "ports:6: not a COMn=/dev/... line, ignored: bogus line" "$log"
+check "COM12 is no COM port" grep -q "ports:7: .*ignored: COM12=/dev/x" "$log"
+check "COM12 maps nothing" bash -c "! grep -q SKELVANE_COM12 '$log'"
+
+# XDG_DATA_HOME when absolute; a relative one is to be ignored.
+env -i HOME="$home" PATH=/usr/bin:/bin XDG_DATA_HOME="$t/xdg" \
+  "$t/prefix/libexec/skelvane/skelvane-start" </dev/null >/dev/null 2>&1
+check "an absolute XDG_DATA_HOME holds the data directory" grep -qx "cwd=$t/xdg/skelvane" "$t/xdg/skelvane/skelvane.log"
+(cd "$t" && env -i HOME="$home" PATH=/usr/bin:/bin XDG_DATA_HOME=relative \
+  "$t/prefix/libexec/skelvane/skelvane-start" </dev/null >/dev/null 2>&1)
+check "a relative XDG_DATA_HOME is ignored" test ! -e "$t/relative"
+
+# A data directory that cannot be made is said on the launcher's own error output.
+: >"$t/blocker"
+env -i HOME="$t/blocker" PATH=/usr/bin:/bin "$t/prefix/libexec/skelvane/skelvane-start" \
+  </dev/null >"$t/out" 2>&1
+status=$?
+check "an impossible data directory fails" test "$status" -ne 0
+check "and says so" grep -q "skelvane-start: cannot create the data directory" "$t/out"
+
+[ "$failures" -eq 0 ] || { echo "$failures checks failed"; exit 1; }

@@ -1,0 +1,148 @@
+// What the operator is told on standard error about a COM port that is there but
+// cannot be used, over real pseudo-terminals and files.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/posix/comm_device.h"
+#include "serial/comm_port.h"
+#include "serial/port_mask.h"
+#include "tests/serial/serial_test_util.h"
+
+namespace {
+
+class PortProblem : public SerialTest {
+protected:
+  TScratchDir Dir;  // fresh paths, so no line is held back as told by another test
+  std::string In(const char* name) { return Dir.Path() + "/" + name; }
+};
+
+TEST_F(PortProblem, ADeviceThatIsThereButUnusableIsNamedWithItsCause) {
+  TTestPty held, locked;
+  MapComPort(3, held.Path());
+  TPortHolder holder("COM3");
+  ASSERT_TRUE(holder.Holding);
+  int locker = open(locked.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(locker, 0);
+  ASSERT_EQ(flock(locker, LOCK_EX | LOCK_NB), 0);
+  std::ofstream(In("plain-file")) << "not a serial line\n";
+  std::filesystem::create_directory(In("a-directory"));
+  std::filesystem::create_symlink(In("unplugged-adapter"), In("by-id-link"));
+
+  struct Case {
+    std::string Path;
+    std::string Why;  // empty: nothing is told
+  };
+  const Case cases[] = {
+      {held.Path(), "in use by another program"},
+      {locked.Path(), "in use by another program"},
+      {In("plain-file"), "not a terminal device"},
+      {In("a-directory"), "is a directory"},
+      {In("missing"), ""},
+      {In("by-id-link"), ""},  // a by-id link whose adapter is unplugged
+      {"/nonexistent/dir/ttyUSB0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    MapComPort(3, c.Path);
+    TStderrCapture err;
+    EXPECT_EQ(OpenComm("COM3", 8192, 8192), IE_OPEN);
+    EXPECT_EQ(err.Text(), c.Why.empty() ? "" : Line(3, c.Path, c.Why));
+  }
+  close(locker);
+  // The port itself stays silent towards the operator's screen: absent, no box.
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(PortProblem, APortWithoutPermissionSaysSo) {
+  TTestPty pty;
+  ASSERT_EQ(chmod(pty.Path().c_str(), 0), 0);
+  MapComPort(2, pty.Path());
+  TStderrCapture err;
+  // Root opens a device whatever its mode: the probe runs as nobody then.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(99);
+    _exit(TPortMask(1, 4).Mask);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // the port is absent
+  EXPECT_EQ(err.Text(), Line(2, pty.Path(), "permission denied"));
+}
+
+TEST_F(PortProblem, PermissionHintNamesTheGroupThatMayUseTheDevice) {
+  // A device readable and writable by a group this process is not in.
+  std::string path = In("ttyUSB0");
+  std::ofstream(path) << "";
+  const group* other = nullptr;
+  setgrent();
+  while (const group* g = getgrent()) {
+    gid_t gid = g->gr_gid;
+    bool mine = gid == getegid();
+    std::vector<gid_t> groups(64);
+    int n = getgroups(static_cast<int>(groups.size()), groups.data());
+    for (int i = 0; i < n; ++i) mine = mine || groups[static_cast<size_t>(i)] == gid;
+    if (!mine && chown(path.c_str(), static_cast<uid_t>(-1), gid) == 0) {
+      other = g;
+      break;
+    }
+  }
+  if (!other) {
+    endgrent();
+    GTEST_SKIP() << "no group this process may give a file to and is not in";
+  }
+  std::string name = other->gr_name;
+  endgrent();
+  ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+  EXPECT_EQ(OpenFailureReason(EACCES, path), "permission denied; is the user in the " + name + " group?");
+  // Group members have no use for the hint; nor does a group without access.
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(OpenFailureReason(EACCES, path), "permission denied");
+}
+
+TEST_F(PortProblem, ACauseIsToldOnceUntilThePortWorksAgain) {
+  TTestPty pty;
+  std::string file = In("not-a-tty");
+  std::ofstream(file) << "x";
+  TStderrCapture err;
+  MapComPort(1, file);
+  // The probe at start and the supervisor's reopens try the same port again and again.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(TPortMask(1, 4).Mask, 0);
+  EXPECT_EQ(err.Text(), Line(1, file, "not a terminal device"));
+
+  // Another path or cause is a new line.
+  {
+    MapComPort(1, pty.Path());
+    TPortHolder holder("COM1");
+    ASSERT_TRUE(holder.Holding);
+    EXPECT_EQ(TPortMask(1, 4).Mask, 0);
+    EXPECT_EQ(TPortMask(1, 4).Mask, 0);
+  }
+  std::string told = Line(1, file, "not a terminal device") + Line(1, pty.Path(), "in use by another program");
+  EXPECT_EQ(err.Text(), told);
+
+  // Working again: the same cause later is told afresh.
+  {
+    TNotifyWindow w;
+    TCommPort port(1024, 1, 2400, &w);
+    ASSERT_EQ(port.DeviceId, 0);
+  }
+  MapComPort(1, file);
+  EXPECT_EQ(TPortMask(1, 4).Mask, 0);
+  EXPECT_EQ(err.Text(), told + Line(1, file, "not a terminal device"));
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+}  // namespace
