@@ -1,7 +1,9 @@
 // Day files: one day set as text, read back at start and written when a day ends.
 #include "weather/day_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,21 +21,35 @@ std::string DayFileName(int16 year, int16 dayNumber) {
 
 int16 TWxData::SaveDay(int16 which) {
   const TDaySet& set = which ? Yesterday : Today;
+  std::string name = DayFileName(set.Year, set.DayNumber);
   std::ostringstream text;
   set.Write(text);
-  if (!text) return 0;
+  int error = ENOMEM;
   // Written beside the old file and renamed over it: a failed save keeps the old day.
-  return WriteFileAtomically(DayFileName(set.Year, set.DayNumber).c_str(), text.str()) ? 1 : 0;
+  if (text && WriteFileAtomically(name.c_str(), text.str(), &error)) return 1;
+  std::fprintf(stderr, "Skelvane: could not save %s: %s\n", name.c_str(), std::strerror(error));
+  return 0;
 }
 
-int16 TWxData::LoadDay(int16 which) {
+int16 TWxData::LoadDay(int16 which, TDayFileState* state) {
   TDaySet& set = which ? Yesterday : Today;
   std::string name = DayFileName(set.Year, set.DayNumber);
-  // A directory opens as a stream that just reads nothing.
+  TDayFileState found = TDayFileState::Unreadable;
+  int16 ok = 0;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) return 0;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return 0;
-  set.Read(file);
-  return file.eof() && !file.bad() ? 1 : 0;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) {
+    found = TDayFileState::Missing;
+  } else if (std::filesystem::is_regular_file(name, ec)) {  // a directory reads as nothing
+    std::ifstream file(name, std::ios::binary);
+    if (file) {
+      int sections = 0;
+      set.Read(file, &sections);
+      ok = file.eof() && !file.bad() ? 1 : 0;
+      // An empty file holds nothing to keep.
+      bool empty = std::filesystem::file_size(name, ec) == 0 && !ec;
+      if (ok && (sections > 0 || empty)) found = TDayFileState::Read;
+    }
+  }
+  if (state) *state = found;
+  return ok;
 }

@@ -5,11 +5,13 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/fltk/backend.h"
 #include "platform/window.h"
@@ -30,7 +32,16 @@ void OnSignalPipe(int fd, void*) {
   char buf[64];
   while (read(fd, buf, sizeof buf) > 0) {
   }
+  // A pulled-down menu runs a loop of its own that would outlive the main window.
+  fltk::DismissMenus();
   if (gApp && gApp->MainWindow) gApp->MainWindow->CloseWindow();
+}
+
+// Xlib ends the program once this returns; FLTK's own handler would just exit(1).
+int OnDisplayLost(Display*) {
+  if (gApp && gApp->MainWindow) gApp->MainWindow->EvDisplayLost();
+  std::fflush(nullptr);
+  _exit(1);
 }
 
 void WatchSignals() {
@@ -71,6 +82,8 @@ TApplication::~TApplication() {
 }
 
 int TApplication::Run() {
+  fltk::EnsureDisplay();
+  XSetIOErrorHandler(OnDisplayLost);
   WatchSignals();
   InitMainWindow();
   if (!MainWindow) return 0;
@@ -87,5 +100,5 @@ int TApplication::Run() {
   delete MainWindow;
   MainWindow = nullptr;
   UnwatchSignals();
-  return 0;
+  return ExitCode();
 }

@@ -262,6 +262,7 @@ void SetDialogHandler(std::function<void(TDialog&)> handler) { gDialogHandler = 
 void Pump(int timeoutMs) { gLoop.Pump(timeoutMs); }
 
 void Reset() {
+  DropPostedMessageBoxes();
   gBoxes.clear();
   gBoxHandler = nullptr;
   gDialogHandler = nullptr;
