@@ -126,19 +126,31 @@ TEST_F(DayKeepingE2E, LosingTheDisplaySavesTheDay) {
   EXPECT_NE(ReadFile(err).find("Skelvane: the display was lost; saving the day and ending"), std::string::npos);
 }
 
+// True when any pixel of the rectangle differs between the two screenshots.
+bool Changed(const TImage& a, const TImage& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return true;
+  return false;
+}
+
 // SIGTERM, SIGINT and SIGHUP end the program with its save whatever is open: a pulled-down
 // menu (which runs a loop of its own), the About box, the clock warning nobody answered.
+// Every record taken while it was open is in the day file.
 TEST_F(DayKeepingE2E, SignalEndsTheProgramWhateverIsOpen) {
   const struct {
     const char* What;
     int Signal;
     const char* Keys;  // xdotool arguments that open it; none for the clock warning
-    int StationHours;  // how far the station's clock is off the computer's
+    int StationHours;  // how far the computer's clock is off the station's
+    const char* Title;  // the box's caption, or null for a menu
+    int X0, Y0, X1, Y1;  // where a menu opens
   } cases[] = {
-      {"the File menu", SIGTERM, "mousemove 20 10 click 1", 0},
-      {"the Help menu", SIGHUP, "mousemove 420 10 click 1", 0},
-      {"the About box", SIGINT, "mousemove 420 10 click 1 sleep 0.5 mousemove 430 33 click 1", 0},
-      {"the clock warning", SIGTERM, nullptr, 6},
+      {"the File menu", SIGTERM, "mousemove 20 10 click 1", 0, nullptr, 8, 28, 44, 78},
+      {"the Help menu", SIGHUP, "mousemove 420 10 click 1", 0, nullptr, 405, 26, 450, 40},
+      {"the About box", SIGINT, "mousemove 420 10 click 1 sleep 0.5 mousemove 425 33 click 1", 0,
+       "About Skelvane", 0, 0, 0, 0},
+      {"the clock warning", SIGTERM, nullptr, 6, "Time Mismatch", 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -154,20 +166,30 @@ TEST_F(DayKeepingE2E, SignalEndsTheProgramWhateverIsOpen) {
       std::string cmd = "DISPLAY=" + X.Display() + " xdotool " + c.Keys;
       ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    WaitFor(1000, [] { return false; });
+    WaitFor(1500, [] { return false; });  // records go on arriving meanwhile
     ASSERT_TRUE(Screenshot(X.Display(), after));
-    if (c.Keys) {
-      EXPECT_NE(before.Rgb, after.Rgb) << "nothing opened";
+    if (c.Title) {
+      std::string cmd = "DISPLAY=" + X.Display() + " xdotool search --name '" + c.Title + "' >/dev/null";
+      EXPECT_EQ(std::system(cmd.c_str()), 0) << "the box is not open";
+    } else {
+      EXPECT_TRUE(Changed(before, after, c.X0, c.Y0, c.X1, c.Y1)) << "the menu did not open";
     }
     ASSERT_TRUE(program.Running());
-    sim->Process().Stop(SIGTERM);
-    WaitFor(1000, [] { return false; });  // the last records reach the feed
-    // A second is what the issue allows; more only for a loaded machine.
+    // The station still sends: nothing else (such as its hangup) may end what is open.
+    size_t sentBefore = Lines(ReadFile(log)).size();
+    // A second is what is asked; more only for a loaded machine.
     EXPECT_EQ(program.Stop(c.Signal, 5000), 0);
-    std::string name;
-    std::string expected = Expected(log, name);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(ReadFile(name), expected) << "every record, also those while it was open";
+    sim->Process().Stop(SIGTERM);
+    auto sent = Lines(ReadFile(log));
+    ASSERT_GT(sentBefore, 20u);
+    // The file is the day of the records up to the signal, the last few perhaps not read.
+    bool found = false;
+    for (size_t k = sentBefore - 3; k <= sent.size() && !found; ++k) {
+      int16 day = 0, year = 0;
+      std::string expected = ExpectedDay(std::vector<std::string>(sent.begin() + 1, sent.begin() + k), day, year);
+      found = ReadFile(Dir.Path() + "/" + DayFileName(year, day)) == expected;
+    }
+    EXPECT_TRUE(found) << "the day file misses records taken before the signal";
   }
 }
 
