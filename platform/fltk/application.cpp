@@ -51,6 +51,9 @@ void WatchSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // A file-size limit fails the write (and the save says so) instead of killing the
+  // program with the day in memory.
+  signal(SIGXFSZ, SIG_IGN);
   Fl::add_fd(gSignalPipe[0], FL_READ, OnSignalPipe);
 }
 
