@@ -22,12 +22,12 @@ int16 Low16(int32 v) { return static_cast<int16>(static_cast<uint16>(v)); }
 
 // How a record's day number follows the day being recorded.
 TWxData::TDayStep TWxData::StepOfDay(int16 day) {
-  if (FirstRecord || day == Date.Value) {
+  const bool next = day == Date.Value + 1;
+  const bool nextYear = day == 0 && Date.Value >= LastDayOfYear;
+  if (FirstRecord || day == Date.Value || next || nextYear) {
     PendingCount = 0;
-    return TDayStep::Same;
+    return FirstRecord || day == Date.Value ? TDayStep::Same : next ? TDayStep::Next : TDayStep::NextYear;
   }
-  if (day == Date.Value + 1) return TDayStep::Next;
-  if (day == 0 && Date.Value >= LastDayOfYear) return TDayStep::NextYear;
   // Any other change (a day number that falls, or jumps) is a bad record, unless the
   // station goes on sending it: then its date was set, or it was off for some days.
   if (PendingCount > 0 && day == PendingDay) {

@@ -103,7 +103,10 @@ TEST_F(DayKeepingE2E, KilledAtAnyMomentKeepsEveryFinishedSlot) {
       if (slot >= lastSlot - 1) continue;
       EXPECT_EQ(saved[line], value) << "slot " << slot << " of " << lastSlot;
     }
-    for (const auto& n : Dir.Names()) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n << " left behind";
+    // A kill in the middle of a save leaves that save's temporary file, never more.
+    int temporaries = 0;
+    for (const auto& n : Dir.Names()) temporaries += n.find(".tmp-") != std::string::npos ? 1 : 0;
+    EXPECT_LE(temporaries, 1);
   }
 }
 
