@@ -5,9 +5,9 @@
 class TDirectoryLock {
 public:
   enum TState {
-    Held,        // this process holds the lock
+    Held,           // this process holds the lock
     HeldElsewhere,  // another process holds it
-    Unavailable,  // the lock file could not be opened (Error tells why)
+    Unavailable,    // the lock file could not be opened (Error tells why)
   };
   // Opens (creating it when missing, never through a link) and locks the file.
   explicit TDirectoryLock(const char* name);
