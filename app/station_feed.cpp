@@ -17,26 +17,36 @@ void TStationWindow::OnCommNotify(int16 device, uint16 bits) {
 
   bool taken = false;
   bool rolled = false;
+  bool slotDone = false;
   TCommPort* station = Ports[StationPort];
   while (station->ReadLine()) {
+    int16 slotBefore = WxData->LastSlot;
     switch (WxData->Ingest(station->GetLine())) {
       case 2:
         taken = true;
         rolled = true;
         SaveDayReport(this, *WxData, 1, 0);  // the day that ended
         DayFileOpen = 1;
+        // The new day may have a file already (the station's date was set back to a
+        // day that was recorded): continue it rather than save over it.
+        LoadTodayAtStart(*WxData);
         break;
       case 1:
         taken = true;
         if (!DayFileOpen) {
           DayFileOpen = 1;
-          LoadDayReport(this, *WxData, 0, 0);  // continue today after a restart
+          LoadTodayAtStart(*WxData);  // continue today after a restart
+        } else if (WxData->LastSlot != slotBefore) {
+          slotDone = true;
         }
         break;
       default: break;
     }
   }
   if (!taken) return;
+  // Each finished slot goes to disk at once, so a crash or power cut costs at most the
+  // slot in progress.
+  if (slotDone) SaveDayReport(this, *WxData, 0, 0);
   WxData->InvalidateReadouts();
   UpdateGraphs(rolled);
 }

@@ -1,8 +1,13 @@
 #include "app/station_window.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "aprs/aprs_config.h"
 #include "app/supervisor_state.h"
+#include "platform/application.h"
 #include "platform/dialog.h"
+#include "platform/dir_lock.h"
 #include "platform/metrics.h"
 #include "platform/msgbox.h"
 #include "resources/resources.h"
@@ -49,7 +54,8 @@ void TStationWindow::GetWindowClass(TWindowClass& wc) {
 
 TStationWindow::~TStationWindow() {
   KillTimer(1);
-  if (DayFileOpen) SaveDayReport(this, *WxData, 0, 0);
+  // Quiet in the window; the save has said why on standard error.
+  if (DayFileOpen && !SaveDayReport(this, *WxData, 0, 0)) SetExitCode(1);
   delete WindGraph;
   delete IndoorGraph;
   delete OutdoorGraph;
@@ -62,11 +68,28 @@ TStationWindow::~TStationWindow() {
     delete port;
     port = nullptr;
   }
+  delete Lock;
   DestroyPeer();
+}
+
+// The day files, the profile and the log of one directory belong to one program: a
+// second one started there would save over the first one's day.
+bool TStationWindow::LockDirectory() {
+  Lock = new TDirectoryLock("SKELVANE.LCK");
+  if (Lock->State == TDirectoryLock::Unavailable)
+    std::fprintf(stderr, "skelvane: cannot lock SKELVANE.LCK (%s); running without the lock\n",
+                 std::strerror(Lock->Error));
+  if (Lock->State != TDirectoryLock::HeldElsewhere) return true;
+  std::fprintf(stderr, "skelvane: already running in this directory; ending\n");
+  SetExitCode(1);
+  MessageBox(this, "Skelvane is already running in this directory.", "Error", MB_OK | MB_ICONSTOP);
+  CloseWindow();
+  return false;
 }
 
 void TStationWindow::SetupWindow() {
   TWindow::SetupWindow();
+  if (!LockDirectory()) return;
   TPortMask mask(1, 4);
   PortMask = mask.Mask;
   if (PortMask == 0) {
@@ -98,6 +121,11 @@ void TStationWindow::EvTimer(int id) {
 }
 
 void TStationWindow::EvCommNotify(int16 device, uint16 bits) { OnCommNotify(device, bits); }
+
+void TStationWindow::EvDisplayLost() {
+  std::fprintf(stderr, "skelvane: the display was lost; saving the day and ending\n");
+  if (DayFileOpen) WxData->SaveDay(0);
+}
 
 void TStationWindow::EvCommand(int id) {
   switch (id) {

@@ -8,6 +8,7 @@ class TWxData;
 class TTextLine;
 class TGraphDialog;
 class TAprsConfig;
+class TDirectoryLock;
 
 // Serial speeds: every port opens at entry 1; the TNC search walks all four.
 extern const int16 BaudTable[4];
@@ -25,6 +26,7 @@ public:
   void EvTimer(int id) override;
   void EvCommand(int id) override;
   void EvCommNotify(int16 device, uint16 bits) override;
+  void EvDisplayLost() override;
 
   void OnTimer();
   void OnCommNotify(int16 device, uint16 bits);
@@ -60,6 +62,8 @@ public:
   int16 StationPort = -1;
 
 private:
+  bool LockDirectory();
+  TDirectoryLock* Lock = nullptr;  // owned; held from set-up to destruction
   void StationFound(int16 port);
   void ReopenCandidates(int16 speedIndex);
   void PokeTnc();

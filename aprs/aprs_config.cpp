@@ -1,17 +1,15 @@
 #include "aprs/aprs_config.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "aprs/fixed_text.h"
+#include "platform/file.h"
 #include "platform/profile.h"
 
 std::string ProfilePathIn(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::path base = dir.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(dir);
+  std::string base = dir.empty() ? CurrentDirectory() : dir;
   // A directory that has gone away leaves the name relative to wherever we are.
-  if (ec || base.empty()) return ProfileName;
-  return (base / ProfileName).string();
+  if (base.empty()) return ProfileName;
+  if (base.back() != '/') base += '/';
+  return base + ProfileName;
 }
 
 int16 ParseInterval(std::string_view text, int16 def) {

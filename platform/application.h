@@ -18,3 +18,8 @@ public:
 protected:
   const char* Name;
 };
+
+// The status Run returns once the main window is gone; 0 unless something that went
+// wrong on the way out (a day that could not be saved) sets it.
+void SetExitCode(int code);
+int ExitCode();

@@ -63,6 +63,9 @@ public:
     (void)device;
     (void)bits;
   }
+  // The display is gone and the program is about to end without its normal close:
+  // the last chance to put data on disk. No window service may be used here.
+  virtual void EvDisplayLost() {}
 
   // --- services ---
   // Creates the platform window (and then the children); false on failure.

@@ -68,28 +68,38 @@ void TCommPort::Report(const char* text) {
   MessageBox(OwnerWindow, text, "Communications Error", MB_OK);
 }
 
+// Reading goes on while the box is open: the owner's feed must not wait for the operator.
+void TCommPort::ReportLater(const char* text) {
+  PostMessageBox(OwnerWindow, text, "Communications Error", MB_OK);
+}
+
 int TCommPort::ReadLine() {
   if (BufferSize == 0 || DeviceId < 0) return 0;
 
   int errors = GetCommError(DeviceId, nullptr);
   if (errors != 0) {
-    // The bytes around a lost one would splice two lines: start clean.
-    if (errors > 0 && (errors & CE_RXOVER)) FlushComm(DeviceId, 1);
+    // The driver lost bytes where the bytes read so far end: the line they end in was
+    // cut. The complete lines before it stay; the bytes after the gap start a new line,
+    // so the head of the cut line is never glued to another line's tail.
+    if (errors > 0 && (errors & CE_RXOVER)) DropPartialLine();
     return 0;
   }
 
   if (RxCount >= BufferSize - 1) {
-    Report("COM buffer overflow.");
+    // The line in progress is longer than any line can be: it is lost, up to its CR.
     RxCount = 0;
+    SkipToLineEnd = true;
+    ReportLater("COM buffer overflow.");
     return 0;
   }
 
   int got = ReadComm(DeviceId, RxBuffer + RxCount, BufferSize - RxCount - 1);
   if (got < 0) {
-    Report("Problem reading COM device.");
     RxCount = 0;
+    ReportLater("Problem reading COM device.");
     return 0;
   }
+  if (SkipToLineEnd && got > 0) got = SkipRestOfLine(RxBuffer + RxCount, got);
 
   uint16 n = static_cast<uint16>(RxCount + got);
   if (n == 0) return 0;
@@ -117,6 +127,23 @@ int TCommPort::ReadLine() {
   std::memmove(RxBuffer, RxBuffer + i, static_cast<size_t>(n - i));
   RxCount = static_cast<uint16>(n - i);
   return 1;
+}
+
+int TCommPort::SkipRestOfLine(char* fresh, int count) {
+  char* cr = static_cast<char*>(std::memchr(fresh, kCR, static_cast<size_t>(count)));
+  if (!cr) return 0;
+  SkipToLineEnd = false;
+  // The CR ends the lost line; what follows it is kept (an LF there is dropped anyway).
+  int rest = static_cast<int>(fresh + count - (cr + 1));
+  std::memmove(fresh, cr + 1, static_cast<size_t>(rest));
+  return rest;
+}
+
+void TCommPort::DropPartialLine() {
+  uint16 keep = RxCount;
+  while (keep > 0 && RxBuffer[keep - 1] != kCR && RxBuffer[keep - 1] != kLF) --keep;
+  RxCount = keep;
+  SkipToLineEnd = false;
 }
 
 int TCommPort::WriteString(const char* text) {

@@ -35,4 +35,10 @@ public:
 
 private:
   void Report(const char* text);
+  void ReportLater(const char* text);
+  // Drops fresh bytes up to and including the first CR; returns how many remain.
+  int SkipRestOfLine(char* fresh, int count);
+  // Keeps only the complete lines held, dropping the bytes after the last line end.
+  void DropPartialLine();
+  bool SkipToLineEnd = false;  // the rest of an overlong line is still arriving
 };

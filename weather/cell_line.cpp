@@ -44,13 +44,9 @@ bool ParseCellLine(const char* line, int need, int16 (&values)[4]) {
 
 TLineRead ReadDayFileLine(std::istream& is, TDayFileLine& line) {
   std::streambuf* sb = is.rdbuf();
-  // One more than kept, so that a carriage return right after 31 characters still
-  // leaves a line of normal length.
-  char keep[DayFileLineMax + 2];
   int kept = 0;
   long total = 0;
   bool sawAny = false;
-  char last = '\0';
   for (;;) {
     int c = sb ? sb->sbumpc() : std::char_traits<char>::eof();
     if (c == std::char_traits<char>::eof()) {
@@ -63,16 +59,14 @@ TLineRead ReadDayFileLine(std::istream& is, TDayFileLine& line) {
     }
     sawAny = true;
     if (c == '\n') break;
-    last = static_cast<char>(c);
-    if (kept < DayFileLineMax + 1) keep[kept++] = last;
+    // CR LF is one line end; a CR alone ends a line too.
+    if (c == '\r') {
+      if (sb->sgetc() == '\n') sb->sbumpc();
+      break;
+    }
+    if (kept < DayFileLineMax) line[kept++] = static_cast<char>(c);
     ++total;
   }
-  if (total > 0 && last == '\r') {
-    --total;
-    if (kept > total) kept = static_cast<int>(total);
-  }
-  if (kept > DayFileLineMax) kept = DayFileLineMax;
-  for (int i = 0; i < kept; ++i) line[i] = keep[i];
   line[kept] = '\0';
   return total > DayFileLineMax ? TLineRead::LongLine : TLineRead::Line;
 }

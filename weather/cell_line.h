@@ -21,8 +21,8 @@ bool ParseCellLine(const char* line, int need, int16 (&values)[4]);
 
 enum class TLineRead { Line, LongLine, End };
 
-// Reads up to the next line feed, keeping at most DayFileLineMax characters and
-// dropping a carriage return before the line feed. A longer line is consumed whole
+// Reads up to the next line end (CR LF, LF or CR alone), keeping at most
+// DayFileLineMax characters. A longer line is consumed whole
 // and reported as LongLine (its first characters are kept). End when nothing is left;
 // the stream's eof bit is then set.
 TLineRead ReadDayFileLine(std::istream& is, TDayFileLine& line);

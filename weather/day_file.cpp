@@ -1,7 +1,9 @@
 // Day files: one day set as text, read back at start and written when a day ends.
 #include "weather/day_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -17,20 +19,35 @@ std::string DayFileName(int16 year, int16 dayNumber) {
 
 int16 TWxData::SaveDay(int16 which) {
   const TDaySet& set = which ? Yesterday : Today;
+  std::string name = DayFileName(set.Year, set.DayNumber);
   std::ostringstream text;
   set.Write(text);
-  if (!text) return 0;
+  int error = ENOMEM;
   // Written beside the old file and renamed over it: a failed save keeps the old day.
-  return WriteFileAtomically(DayFileName(set.Year, set.DayNumber).c_str(), text.str()) ? 1 : 0;
+  if (text && WriteFileAtomically(name.c_str(), text.str(), &error)) return 1;
+  std::fprintf(stderr, "skelvane: could not save %s: %s\n", name.c_str(), std::strerror(error));
+  return 0;
 }
 
-int16 TWxData::LoadDay(int16 which) {
+int16 TWxData::LoadDay(int16 which, TDayFileState* state) {
   TDaySet& set = which ? Yesterday : Today;
   std::string name = DayFileName(set.Year, set.DayNumber);
-  // A directory opens as a stream that just reads nothing.
-  if (!IsRegularFile(name.c_str())) return 0;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return 0;
-  set.Read(file);
-  return file.eof() && !file.bad() ? 1 : 0;
+  TDayFileState found = TDayFileState::Unreadable;
+  int16 ok = 0;
+  const TFileInfo info = FileInfo(name.c_str());
+  if (!info.Exists) {
+    found = TDayFileState::Missing;
+  } else if (info.Regular) {  // a directory reads as nothing
+    std::ifstream file(name, std::ios::binary);
+    if (file) {
+      int sections = 0;
+      set.Read(file, &sections);
+      ok = file.eof() && !file.bad() ? 1 : 0;
+      // An empty file holds nothing to keep.
+      const bool empty = info.Size == 0;
+      if (ok && (sections > 0 || empty)) found = TDayFileState::Read;
+    }
+  }
+  if (state) *state = found;
+  return ok;
 }

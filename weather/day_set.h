@@ -24,7 +24,8 @@ public:
   void RaiseGust(int16 first, int16 n, TWxData& wx) const;
 
   // Day-file sections: "Pressure", "TempIndoor", "TempOutdoor", "WindSpeed".
-  std::istream& Read(std::istream& is);
+  // sections (when given) counts the tags found.
+  std::istream& Read(std::istream& is, int* sections = nullptr);
   std::ostream& Write(std::ostream& os) const;
 
   TStatSeries Pressure;

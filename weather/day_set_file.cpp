@@ -24,7 +24,8 @@ std::ostream& TDaySet::Write(std::ostream& os) const {
 
 // Lines other than the four tags (a comment, a stray cell line) are skipped; a series
 // whose tag is missing keeps what it held.
-std::istream& TDaySet::Read(std::istream& is) {
+std::istream& TDaySet::Read(std::istream& is, int* sections) {
+  if (sections) *sections = 0;
   TDaySeries* series[4] = {&Pressure, &TempIndoor, &TempOutdoor, &WindSpeed};
   const char* tags[4] = {"Pressure", "TempIndoor", "TempOutdoor", "WindSpeed"};
   TDayFileLine line;
@@ -35,6 +36,7 @@ std::istream& TDaySet::Read(std::istream& is) {
     for (int i = 0; i < 4; ++i)
       if (std::strcmp(line, tags[i]) == 0) {
         series[i]->Read(is);
+        if (sections) ++*sections;
         break;
       }
   }

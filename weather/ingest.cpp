@@ -11,8 +11,35 @@ constexpr int32 MinutesPerDay = 1440;
 // The gust is the highest wind of the current and the previous slot.
 constexpr int16 GustSlots = 2;
 
+// The last day number of a year: 364, or 365 in a leap year.
+constexpr int16 LastDayOfYear = 364;
+// Records that must agree on a day number which does not follow the current one before
+// it is believed: one noisy record would otherwise start a false day.
+constexpr int16 DayChangeConfirmations = 3;
+
 int16 Low16(int32 v) { return static_cast<int16>(static_cast<uint16>(v)); }
 }  // namespace
+
+// How a record's day number follows the day being recorded.
+TWxData::TDayStep TWxData::StepOfDay(int16 day) {
+  const bool next = day == Date.Value + 1;
+  const bool nextYear = day == 0 && Date.Value >= LastDayOfYear;
+  if (FirstRecord || day == Date.Value || next || nextYear) {
+    PendingCount = 0;
+    return FirstRecord || day == Date.Value ? TDayStep::Same : next ? TDayStep::Next : TDayStep::NextYear;
+  }
+  // Any other change (a day number that falls, or jumps) is a bad record, unless the
+  // station goes on sending it: then its date was set, or it was off for some days.
+  if (PendingCount > 0 && day == PendingDay) {
+    ++PendingCount;
+  } else {
+    PendingDay = day;
+    PendingCount = 1;
+  }
+  if (PendingCount < DayChangeConfirmations) return TDayStep::Bad;
+  PendingCount = 0;
+  return TDayStep::Moved;
+}
 
 int16 TWxData::Ingest(const char* line) {
   TLoggerRecord rec(line);
@@ -21,6 +48,9 @@ int16 TWxData::Ingest(const char* line) {
   // read as 0 and start a new day or a new year. Such a record is not taken at all.
   if (rec.Field(9) >= MinutesPerDay || !rec.FieldReadable(9) || !rec.FieldReadable(8))
     return 0;
+  const int16 day = Low16(rec.Field(8));
+  const TDayStep step = StepOfDay(day);
+  if (step == TDayStep::Bad) return 0;
 
   WindS.Value = Low16(static_cast<int32>(static_cast<uint32>(rec.Field(0)) * 1000u / 1696u));
   WindD.Value = Low16(static_cast<int32>(static_cast<uint32>(rec.Field(1)) * 72u / 51u));
@@ -37,10 +67,10 @@ int16 TWxData::Ingest(const char* line) {
   }
 
   int16 result = 1;
-  int16 lastTime = Time.Value;
   Time.Value = Low16(rec.Field(9));
-  // The station's minute going backwards starts a new day, whatever its date says.
-  if (Time.Value < lastTime) {
+  // A new day begins when the day number moves on. The minute alone says nothing: a
+  // station clock set back, or one noisy minute field, stays in the same day.
+  if (step != TDayStep::Same) {
     result = 2;
     Yesterday.CopyFrom(Today);
     Today.Clear();
@@ -49,12 +79,13 @@ int16 TWxData::Ingest(const char* line) {
   if (FirstRecord) CheckClockAndSetYear();
   FirstRecord = 0;
 
-  int16 lastDate = Date.Value;
-  Date.Value = Low16(rec.Field(8));
-  if (Date.Value < lastDate) {
+  Date.Value = day;
+  if (step == TDayStep::NextYear) {
     Year.Value = static_cast<int16>(Year.Value + 1);
-    Year.Leap = Year.Value % 4 == 0 ? 1 : 0;
-    Date.Leap = Year.Leap;
+    SetLeap();
+  } else if (step == TDayStep::Moved) {
+    // Across a gap of unknown length only the computer knows the year.
+    TakeYearFromClock();
   }
 
   Today.DayNumber = Date.Value;
@@ -85,14 +116,23 @@ void TWxData::CheckClockAndSetYear() {
   int d = std::abs(now.Hour - stationHour);
   // 23 hours apart are the two clocks on either side of midnight.
   if (d > 1 && d < 23)
-    MessageBox(Parent,
-               "WX station time does not match computer time.  Date recorded may be incorrect.",
-               "Time Mismatch", MB_OK | MB_ICONEXCLAMATION);
+    PostMessageBox(Parent,
+                   "WX station time does not match computer time.  Date recorded may be incorrect.",
+                   "Time Mismatch", MB_OK | MB_ICONEXCLAMATION);
+  TakeYearFromClock();
+  Today.Year = Year.Value;
+}
+
+void TWxData::TakeYearFromClock() {
+  TLocalTime now = GetLocalTime();
   int year = now.YearsSince1900 + 1900;
   // The computer has just entered 1 January while the station is still in the old year.
-  if (now.Hour == 0 && stationHour == 23 && now.YearDay == 0) year -= 1;
+  if (now.Hour == 0 && Time.Value / 60 == 23 && now.YearDay == 0) year -= 1;
   Year.Value = static_cast<int16>(year);
+  SetLeap();
+}
+
+void TWxData::SetLeap() {
   Year.Leap = Year.Value % 4 == 0 ? 1 : 0;
   Date.Leap = Year.Leap;
-  Today.Year = Year.Value;
 }

@@ -7,6 +7,13 @@
 class TWindow;
 class TValueLabel;
 
+// What a load found in the day file.
+enum class TDayFileState {
+  Missing,     // no such file: a new day
+  Read,        // read to its end, with at least one section
+  Unreadable,  // there, but it could not be opened or read, or it holds no section
+};
+
 // 1 from program start until the first station record has been taken.
 extern int16 FirstRecord;
 
@@ -21,8 +28,9 @@ public:
   // began (Yesterday holds the day that ended).
   int16 Ingest(const char* line);
 
-  // 0 for Today, non-zero for Yesterday; 1 on success.
-  int16 LoadDay(int16 which);
+  // 0 for Today, non-zero for Yesterday; 1 on success. A failed save writes one line
+  // on standard error naming the file and the reason.
+  int16 LoadDay(int16 which, TDayFileState* state = nullptr);
   int16 SaveDay(int16 which);
 
   // The next line of the daily summary, valid until the next call.
@@ -62,6 +70,12 @@ public:
   TWindow* Parent;  // not owned
 
 private:
+  enum class TDayStep { Same, Next, NextYear, Moved, Bad };
+  TDayStep StepOfDay(int16 day);
   void CheckClockAndSetYear();
+  void TakeYearFromClock();
+  void SetLeap();
+  int16 PendingDay = -1;   // a day number that did not follow the current one
+  int16 PendingCount = 0;  // consecutive records that brought it
   void RecomputeGust(int16 slot);
 };

@@ -25,3 +25,6 @@ void PeerEndModal(TDialog& d);
 void PeerItemTextChanged(TDialog& d, int id, const std::string& text);
 // Reads back what the user typed into an edit; false when the backend keeps nothing.
 bool PeerReadItemText(const TDialog& d, int id, std::string& text);
+
+// Forgets the message boxes posted and not yet shown (a test starting afresh).
+void DropPostedMessageBoxes();

@@ -5,11 +5,13 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/fltk/backend.h"
 #include "platform/window.h"
@@ -30,7 +32,16 @@ void OnSignalPipe(int fd, void*) {
   char buf[64];
   while (read(fd, buf, sizeof buf) > 0) {
   }
+  // A pulled-down menu runs a loop of its own that would outlive the main window.
+  fltk::DismissMenus();
   if (gApp && gApp->MainWindow) gApp->MainWindow->CloseWindow();
+}
+
+// Xlib ends the program once this returns; FLTK's own handler would just exit(1).
+int OnDisplayLost(Display*) {
+  if (gApp && gApp->MainWindow) gApp->MainWindow->EvDisplayLost();
+  std::fflush(nullptr);
+  _exit(1);
 }
 
 void WatchSignals() {
@@ -40,6 +51,9 @@ void WatchSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // A file-size limit fails the write (and the save says so) instead of killing the
+  // program with the day in memory.
+  signal(SIGXFSZ, SIG_IGN);
   Fl::add_fd(gSignalPipe[0], FL_READ, OnSignalPipe);
 }
 
@@ -71,6 +85,8 @@ TApplication::~TApplication() {
 }
 
 int TApplication::Run() {
+  fltk::EnsureDisplay();
+  XSetIOErrorHandler(OnDisplayLost);
   WatchSignals();
   InitMainWindow();
   if (!MainWindow) return 0;
@@ -87,5 +103,5 @@ int TApplication::Run() {
   delete MainWindow;
   MainWindow = nullptr;
   UnwatchSignals();
-  return 0;
+  return ExitCode();
 }

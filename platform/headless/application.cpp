@@ -9,5 +9,5 @@ TApplication::~TApplication() { delete MainWindow; }
 int TApplication::Run() {
   InitMainWindow();
   if (MainWindow && !MainWindow->Create()) return 1;
-  return 0;
+  return ExitCode();
 }

@@ -277,6 +277,7 @@ void TypeText(TDialog& d, int id, const std::string& text) {
 void Pump(int timeoutMs) { gLoop.Pump(timeoutMs); }
 
 void Reset() {
+  DropPostedMessageBoxes();
   gBoxes.clear();
   gBoxHandler = nullptr;
   gDialogHandler = nullptr;

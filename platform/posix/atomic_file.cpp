@@ -1,8 +1,11 @@
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file.h"
@@ -21,30 +24,82 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+std::string DirectoryOf(const std::string& name) {
+  std::string::size_type slash = name.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
 // The rename itself is durable only once the directory is on disk too.
 void SyncDirectoryOf(const std::string& name) {
-  std::string::size_type slash = name.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(DirectoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
+
+// mkstemp makes its file 0600; a saved file gets what a plain create would give it.
+mode_t CreateMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void SetError(int* error, int value) {
+  if (error) *error = value;
+}
 }  // namespace
 
-bool WriteFileAtomically(const char* name, const std::string& content) {
-  if (!name || !*name) return false;
-  std::string tmp = std::string(name) + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content.data(), content.size());
+bool WriteFileAtomically(const char* name, const std::string& content, int* error) {
+  SetError(error, 0);
+  if (!name || !*name) {
+    SetError(error, EINVAL);
+    return false;
+  }
+  // "SET26355.SKV.tmp-Ab12Cd": unique, and O_EXCL, so an existing name or link fails.
+  std::string pattern = std::string(name) + ".tmp-XXXXXX";
+  std::vector<char> tmp(pattern.begin(), pattern.end());
+  tmp.push_back('\0');
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, errno);
+    return false;
+  }
+  bool ok = ::fchmod(fd, CreateMode()) == 0;
+  ok = ok && WriteAll(fd, content.data(), content.size());
   ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(tmp.c_str(), name) == 0;
+  int failure = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && ::rename(tmp.data(), name) != 0) {
+    ok = false;
+    failure = errno;
+  }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ::unlink(tmp.data());
+    SetError(error, failure);
     return false;
   }
   SyncDirectoryOf(name);
   return true;
+}
+
+std::string KeepFileAside(const char* name, int* error) {
+  SetError(error, 0);
+  for (int n = 1; n < 1000; ++n) {
+    std::string aside = std::string(name) + ".unreadable";
+    if (n > 1) aside += "-" + std::to_string(n);
+    // Never over another file that was put aside before.
+    if (::renameat2(AT_FDCWD, name, AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      SyncDirectoryOf(name);
+      return aside;
+    }
+    if (errno != EEXIST) {
+      SetError(error, errno);
+      return "";
+    }
+  }
+  SetError(error, EEXIST);
+  return "";
 }

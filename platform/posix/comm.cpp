@@ -98,6 +98,8 @@ int FlushComm(int16 id, int queue) {
   TCommDevicePtr dev = Find(id);
   if (!dev) return IE_NOPEN;
   if (queue == 1) {
+    dev->RxTaken = dev->RxQueued;
+    dev->RxGaps.clear();
     dev->Rx.Clear();
     DiscardDeviceQueue(*dev, true);
   } else if (queue == 0) {
@@ -124,7 +126,16 @@ int ReadComm(int16 id, void* buf, int size) {
   }
   Service(dev);
   if (!buf || size <= 0) return 0;
-  return static_cast<int>(dev->Rx.PopInto(static_cast<uint8*>(buf), static_cast<size_t>(size)));
+  // Never across a gap: the bytes on either side of it do not belong together.
+  size_t want = static_cast<size_t>(size);
+  if (!dev->RxGaps.empty()) want = std::min<uint64_t>(want, dev->RxGaps.front() - dev->RxTaken);
+  size_t got = dev->Rx.PopInto(static_cast<uint8*>(buf), want);
+  dev->RxTaken += got;
+  if (!dev->RxGaps.empty() && dev->RxTaken == dev->RxGaps.front()) {
+    dev->RxGaps.pop_front();
+    dev->Errors |= CE_RXOVER;
+  }
+  return static_cast<int>(got);
 }
 
 int WriteComm(int16 id, const void* buf, int size) {

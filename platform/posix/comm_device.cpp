@@ -206,7 +206,9 @@ bool DrainInput(TCommDevice& dev) {
       total += static_cast<size_t>(n);
       size_t taken = dev.Rx.PushBack(buf, static_cast<size_t>(n));
       if (taken > 0) added = true;
-      if (taken < static_cast<size_t>(n)) dev.Errors |= CE_RXOVER;
+      dev.RxQueued += taken;
+      if (taken < static_cast<size_t>(n) && (dev.RxGaps.empty() || dev.RxGaps.back() != dev.RxQueued))
+        dev.RxGaps.push_back(dev.RxQueued);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -282,10 +284,14 @@ void MaybeNotify(const TCommDevicePtr& dev) {
     TCommDevicePtr d = weak.lock();
     if (!d) return;
     // Held across the handler: it may close the device or destroy its window.
+    const uint64_t taken = d->RxTaken;
     if (!d->Closed) {
       if (TWindow* w = WindowFromHandle(d->NotifyWindow)) w->EvCommNotify(d->Id, CN_RECEIVE);
     }
     // Re-armed only now: a nested loop inside the handler must not stack up more.
     d->NotifyPending = false;
+    // The owner read but stopped short (on bytes it threw away): what still waits is
+    // announced again, so it need not wait for the next bytes to arrive.
+    if (!d->Closed && d->RxTaken != taken) MaybeNotify(d);
   });
 }

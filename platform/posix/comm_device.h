@@ -1,6 +1,7 @@
 // The serial driver's inside: one open device with its queues, error bits and
 // notification state, and the operations the public calls are built from.
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,13 @@ struct TCommDevice {
   size_t TxLimit = 0;          // what WriteComm may fill the transmit queue to
   bool PriorityPending = false;  // a TransmitCommChar byte still waits at the front
   uint16 Errors = 0;             // latched CE_ bits
+  // Bytes that did not fit the full receive queue were dropped. The bytes before such
+  // a gap are whole and are read first; the overflow bit is latched only once the reader
+  // has reached the gap, so that the owner knows where its line was cut. Positions count
+  // the bytes ever queued.
+  std::deque<uint64_t> RxGaps;
+  uint64_t RxQueued = 0;  // bytes ever put into Rx
+  uint64_t RxTaken = 0;   // bytes ever taken out of Rx
   bool Closed = false;
   bool HungUp = false;
   bool ReadFailPending = false;  // ReadComm has yet to report the hangup

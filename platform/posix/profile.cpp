@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file.h"
+
 namespace {
 bool Load(CSimpleIniA& ini, const char* file) {
   ini.SetUnicode(false);
@@ -51,12 +53,8 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     ini.SetValue(section, key, value);
   else
     ini.Delete(section, key);
-  // Written beside the old file and renamed over it, so a failed write keeps the old one.
-  std::string tmp = std::string(file) + ".tmp";
-  if (ini.SaveFile(tmp.c_str(), false) < 0) return 0;
-  if (std::rename(tmp.c_str(), file) != 0) {
-    std::remove(tmp.c_str());
-    return 0;
-  }
-  return 1;
+  std::string text;
+  if (ini.Save(text, false) < 0) return 0;
+  // Replaced whole, so a failed write keeps the old file.
+  return WriteFileAtomically(file, text) ? 1 : 0;
 }

@@ -52,7 +52,8 @@ TEST_F(StartUp, NoPortSaysSoAndClosesWithoutATimer) {
   EXPECT_TRUE(w.CloseRequested());
   EXPECT_FALSE(headless::TimerRunning(w, 1));
   Win.reset();
-  EXPECT_TRUE(std::filesystem::is_empty(Dir.Path())) << "nothing is saved";
+  // Only the lock that keeps a second program out of the directory.
+  EXPECT_EQ(Dir.Names(), std::vector<std::string>{"SKELVANE.LCK"}) << "nothing is saved";
 }
 
 TEST_F(StartUp, NoTimerSaysSoAndCloses) {
@@ -94,7 +95,7 @@ TEST_F(StartUp, ExitClosesAndNothingIsSavedBeforeAnyRecord) {
   w.EvCommand(CM_EXIT);
   EXPECT_TRUE(w.CloseRequested());
   Win.reset();
-  EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
+  EXPECT_EQ(Dir.Names(), std::vector<std::string>{"SKELVANE.LCK"});
 }
 
 TEST_F(StartUp, FileCommandsReportFailures) {

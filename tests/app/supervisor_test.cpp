@@ -132,27 +132,35 @@ TEST_F(Supervisor, FeedIgnoresOtherDevicesAndOtherBits) {
   EXPECT_EQ(w.WxData->Time.Value, 601);
 }
 
-TEST_F(Supervisor, NotificationDuringTheClockWarningIsIgnoredAndLinesAreReadAfterwards) {
+// The operator is away while a box is open: the station's records go on arriving and
+// every one of them is taken, through the driver's own notifications, before anyone
+// presses OK. Here the clock warning and a burst without CR open their boxes in turn.
+TEST_F(Supervisor, RecordsKeepComingWhileABoxIsOpen) {
   TTestPty& com1 = StationFound(15);  // the station says 10:00
   TStationWindow& w = *Win;
-  ASSERT_EQ(w.StationPort, 0);
-  int16 id = w.Ports[0]->DeviceId;
-  int timeInside = -1;
+  int minute = 601;
+  std::vector<std::string> seen;
   headless::SetMessageBoxHandler([&](const headless::TBox& box) {
-    if (box.Caption != "Time Mismatch") return;
-    com1.Send(Record(602) + "\r");
-    w.OnCommNotify(id, CN_RECEIVE);  // nested: returns at once
-    timeInside = w.WxData->Time.Value;
-    Tick();  // the tick is independent of the feed's guard
+    seen.push_back(box.Text);
+    for (int i = 0; i < 30; ++i) {
+      com1.Send(Record(++minute) + "\r");
+      Pump();
+      ASSERT_EQ(w.WxData->Time.Value, minute) << box.Text;
+    }
   });
   com1.Send(Record(601) + "\r");
-  w.OnCommNotify(id, CN_RECEIVE);
-  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
-  EXPECT_EQ(headless::MessageBoxes()[0].Text,
-            "WX station time does not match computer time.  Date recorded may be incorrect.");
-  EXPECT_EQ(timeInside, 601);
-  EXPECT_EQ(w.WxData->Time.Value, 602);  // read by the running call once the box closed
-  EXPECT_EQ(TickCount, 1);
+  Pump();
+  com1.Send(std::string(2100, 'x') + "\r");
+  Pump();
+  com1.Send(Record(++minute) + "\r");
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "WX station time does not match computer time.  Date recorded may be incorrect.",
+                      "COM buffer overflow."}));
+  EXPECT_EQ(w.WxData->Time.Value, minute);
+  EXPECT_EQ(w.WxData->Today.Pressure.DayCell.Count, minute - 600);
+  EXPECT_EQ(TickBusy, 0);
+  EXPECT_EQ(NotifyBusy, 0);
 }
 
 TEST_F(Supervisor, UnpluggedStationIsReportedOnce) {

@@ -61,15 +61,18 @@ TXvfb::TXvfb() {
   }
 }
 
-TXvfb::~TXvfb() {
+TXvfb::~TXvfb() { End(); }
+
+void TXvfb::End() {
   if (Pid > 0) {
     kill(Pid, SIGTERM);
     waitpid(Pid, nullptr, 0);
+    Pid = -1;
   }
 }
 
 TChild::TChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-               const std::string& dir, const std::string& stdoutFile) {
+               const std::string& dir, const std::string& stdoutFile, const std::string& stderrFile) {
   P = fork();
   if (P == 0) {
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
@@ -77,6 +80,10 @@ TChild::TChild(const std::vector<std::string>& argv, const std::map<std::string,
     if (!stdoutFile.empty()) {
       int fd = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 1);
+    }
+    if (!stderrFile.empty()) {
+      int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) dup2(fd, 2);
     }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

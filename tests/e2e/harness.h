@@ -16,6 +16,8 @@ public:
   ~TXvfb();
   const std::string& Display() const { return Name; }
   bool Ok() const { return Pid > 0; }
+  // Ends the server now, as when the X session ends under the program.
+  void End();
 
 private:
   pid_t Pid = -1;
@@ -26,7 +28,7 @@ class TChild {
 public:
   // Starts argv[0] with the current environment plus env, in dir.
   TChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-         const std::string& dir, const std::string& stdoutFile = "");
+         const std::string& dir, const std::string& stdoutFile = "", const std::string& stderrFile = "");
   ~TChild();
   pid_t Pid() const { return P; }
   // Sends a signal; then waits up to timeoutMs for the exit. Returns the exit status,

@@ -80,5 +80,5 @@ TEST(MainWindowE2E, NoPortShowsTheBoxAndSigintStillExitsCleanly) {
   WaitFor(3000, [] { return false; });
   EXPECT_TRUE(program.Running());
   EXPECT_EQ(program.Stop(SIGINT), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "nothing is saved";
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"SKELVANE.LCK"}) << "nothing is saved";
 }

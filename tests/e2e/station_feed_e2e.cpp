@@ -12,39 +12,11 @@
 
 #include "platform/headless/headless.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/station_run.h"
 #include "tests/support/pty.h"
 #include "weather/wxdata.h"
 
 namespace {
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
-
-// The day file the program should have written for these records, made by the
-// weather code itself from the same records.
-std::string ExpectedDay(const std::vector<std::string>& records, int16& day, int16& year) {
-  FirstRecord = 1;
-  TWxData wx(nullptr);
-  for (const auto& r : records) wx.Ingest(r.c_str());
-  day = wx.Today.DayNumber;
-  year = wx.Today.Year;
-  std::ostringstream os;
-  wx.Today.Write(os);
-  return os.str();
-}
-
-std::string DayFileName(int year, int day) {
-  char name[32];
-  std::snprintf(name, sizeof name, "SET%02d%03d.SKV", (year - 1900) % 100, day);
-  return name;
-}
-
 struct StationFeedE2E : ::testing::Test {
   TXvfb X;
   TScratchDir Dir;
@@ -85,30 +57,36 @@ TEST_F(StationFeedE2E, DayFileHoldsTheSlotsTheStationSent) {
 }
 
 TEST_F(StationFeedE2E, SecondStartContinuesTheDay) {
-  auto first = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 4);
+  // Both runs at about 10:00 of the computer's day; the second one's station starts half
+  // an hour later, so the two runs fill different slots of the same day.
+  std::string tz = ZoneWhereNowIs(10, 0);
+  auto first = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 4, tz);
   ASSERT_GT(first.size(), 5u);
   int16 day = 0, year = 0;
   ExpectedDay(std::vector<std::string>(first.begin() + 1, first.end()), day, year);
   std::string file = DayFileName(year, day);
-  std::string afterFirst = ReadFile(file);
-  ASSERT_FALSE(afterFirst.empty());
+  auto a = Lines(ReadFile(file));
+  ASSERT_EQ(a.size(), 1160u);
 
-  auto second = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 4);
+  std::string start = std::to_string(day) + ":10:30";
+  auto second = RunWithStation({"--interval-ms", "150", "--speed", "20", "--start", start}, 4, tz);
   ASSERT_GT(second.size(), 5u);
-  // Slots of the first run that the second did not touch are kept as they were.
-  auto a = Lines(afterFirst), b = Lines(ReadFile(file));
-  ASSERT_EQ(a.size(), b.size());
-  int kept = 0, grown = 0;
+  auto b = Lines(ReadFile(file));
+  ASSERT_EQ(b.size(), 1160u);
+  // Every slot line of the first run comes back byte for byte; the day cells (the last
+  // line of each section) take in the second run's records too.
+  int firstSlots = 0, secondSlots = 0;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (!a[i].empty() && a[i] == b[i]) ++kept;
-    if (a[i].empty() && !b[i].empty()) ++grown;
-  }
-  EXPECT_GT(kept + grown, 0);
-  for (size_t i = 0; i < a.size(); ++i) {
+    if (i % 290 == 0 || i % 290 == 289) continue;
     if (!a[i].empty()) {
-      EXPECT_FALSE(b[i].empty()) << "line " << i + 1 << " lost";
+      ++firstSlots;
+      EXPECT_EQ(b[i], a[i]) << "line " << i + 1;
+    } else if (!b[i].empty()) {
+      ++secondSlots;
     }
   }
+  EXPECT_GT(firstSlots, 0);
+  EXPECT_GT(secondSlots, 0) << "the second run added no slot";
 }
 
 TEST_F(StationFeedE2E, FastForwardAcrossMidnightLeavesYesterdayComplete) {

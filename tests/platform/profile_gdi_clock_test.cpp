@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/gdi.h"
@@ -37,6 +41,21 @@ TEST(Profile, CaseInsensitiveReadsAndWritesKeepTheRest) {
   char beacon[16];
   GetPrivateProfileString("Skelvane", "beacon", "", beacon, sizeof beacon, "SKELVANE.INI");
   EXPECT_STREQ(beacon, "Home WX");
+}
+
+// A link planted at the old temporary name is never written through.
+TEST(Profile, WriteNeverFollowsALinkAtTheTemporaryName) {
+  TScratchDir dir;
+  { std::ofstream("victim") << "precious"; }
+  std::filesystem::create_symlink("victim", "SKELVANE.INI.tmp");
+  EXPECT_EQ(WritePrivateProfileString("Skelvane", "Call", "AB1CDE", "SKELVANE.INI"), 1);
+  std::ifstream victim("victim");
+  std::string text((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "precious");
+  char buf[16];
+  GetPrivateProfileString("Skelvane", "Call", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "AB1CDE");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"SKELVANE.INI", "SKELVANE.INI.tmp", "victim"}));
 }
 
 TEST(Gdi, CreatedObjectsAreCountedUntilDeleted) {

@@ -181,13 +181,20 @@ TEST_F(Driver, ReceiveQueueKeepsTheFirstBytesAndLatchesOverflow) {
   for (int i = 0; i < 10240; ++i) data += static_cast<char>('a' + i % 26);
   Deliver(pty, data);
   TComStat st;
-  EXPECT_EQ(GetCommError(id, &st), CE_RXOVER);
+  // The overflow shows once the reader has reached the place where bytes were lost.
+  EXPECT_EQ(GetCommError(id, &st), 0);
   EXPECT_EQ(st.InQueue, 8192);
-  EXPECT_EQ(GetCommError(id, &st), 0);  // cleared by the read
   std::string got(8192, 0);
   EXPECT_EQ(ReadComm(id, got.data(), 100), 100);
+  EXPECT_EQ(GetCommError(id, &st), 0);
+  Deliver(pty, "after");  // queued behind the gap, never read across it
   EXPECT_EQ(ReadComm(id, got.data() + 100, 9000), 8092);
   EXPECT_EQ(got, data.substr(0, 8192));
+  EXPECT_EQ(GetCommError(id, &st), CE_RXOVER);
+  EXPECT_EQ(GetCommError(id, &st), 0);  // cleared by the read
+  std::string after(5, 0);
+  EXPECT_EQ(ReadComm(id, after.data(), 10), 5);
+  EXPECT_EQ(after, "after");
   EXPECT_EQ(ReadComm(id, got.data(), 10), 0);
 
   Deliver(pty, "abc");

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -144,32 +145,65 @@ TEST_F(CommPort, HeldTextWithoutCarriageReturnOverflowsTheBuffer) {
   EXPECT_EQ(port.RxCount, 1023);
   EXPECT_TRUE(headless::MessageBoxes().empty());
   EXPECT_EQ(port.ReadLine(), 0);
+  EXPECT_EQ(port.RxCount, 0);
+  headless::Pump(0);  // the box is shown from the loop, not inside ReadLine
   ASSERT_EQ(Texts(), std::vector<std::string>{"COM buffer overflow."});
   EXPECT_EQ(headless::MessageBoxes()[0].Caption, "Communications Error");
-  EXPECT_EQ(port.RxCount, 0);
 
-  Deliver(pty, "ok\r");
+  // The rest of the overlong line is lost with it, even when it looks like a record.
+  const std::string record = "!!00AA00C0" + std::string(32, '0');
+  Deliver(pty, record + "\rok\r");
   EXPECT_EQ(ReadAll(port), std::vector<std::string>{"ok"});
 }
 
-TEST_F(CommPort, ReceiveQueueOverflowDiscardsTheQueue) {
+// The driver's queue overflowed behind a partial line: the lines before the gap are
+// whole and taken, the line the gap cut is lost, and the bytes after the gap start a new
+// line, so no head is glued to another line's tail.
+TEST_F(CommPort, ReceiveQueueOverflowLosesOnlyTheCutLine) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
   TCommPort port(1024, 1, 2400, &w);
-  Deliver(pty, "keep");
-  EXPECT_EQ(port.ReadLine(), 0);
-  Deliver(pty, std::string(9000, 'y') + "\r");  // more than the driver's queue
+  auto record = [](int i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "!!00AA00C0%028d%04X", i, i % 1440);
+    return std::string(buf);
+  };
+  Deliver(pty, "keep\r" + record(0).substr(0, 10));
+  ASSERT_EQ(ReadAll(port), std::vector<std::string>{"keep"});
+  ASSERT_EQ(port.RxCount, 10);
+  // The rest of record 0, then records 1..200: 33 + 200 * 43 bytes, more than the
+  // driver's 8192; record 190 is cut after 32 of its bytes.
+  std::string flood = record(0).substr(10) + "\r";
+  for (int i = 1; i <= 200; ++i) flood += record(i) + "\r";
+  Deliver(pty, flood);
 
-  EXPECT_EQ(port.ReadLine(), 0);  // that call reads nothing
-  EXPECT_EQ(port.RxCount, 4);
-  TComStat st;
-  EXPECT_EQ(GetCommError(port.DeviceId, &st), 0);
-  EXPECT_EQ(st.InQueue, 0);
+  std::vector<std::string> lines;
+  auto readAll = [&] {
+    for (int idle = 0; idle < 5;) {
+      if (port.ReadLine() == 1) {
+        lines.emplace_back(port.GetLine());
+        idle = 0;
+      } else {
+        ++idle;
+      }
+    }
+  };
+  // The station goes on once the reader has made room.
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(port.ReadLine(), 1) << i;
+    lines.emplace_back(port.GetLine());
+  }
+  Deliver(pty, record(500) + "\r" + record(501) + "\r");
+  readAll();
+  std::vector<std::string> expected;
+  for (int i = 0; i < 190; ++i) expected.push_back(record(i));
+  expected.push_back(record(500));
+  expected.push_back(record(501));
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+  headless::Pump(0);
   EXPECT_TRUE(headless::MessageBoxes().empty());
-
-  Deliver(pty, "\rnext\r");
-  EXPECT_EQ(ReadAll(port), (std::vector<std::string>{"keep", "next"}));
 }
 
 TEST_F(CommPort, HangupIsReportedOnceThenQuiet) {
@@ -298,6 +332,7 @@ TEST_F(CommPort, LinesLongerThanTheBufferDoNotStopTheChannel) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "good");
   for (const auto& l : lines) EXPECT_LE(l.size(), 62u);
+  headless::Pump(0);
   for (const auto& t : Texts()) EXPECT_EQ(t, "COM buffer overflow.");
   EXPECT_FALSE(Texts().empty());
 }
@@ -320,6 +355,7 @@ TEST_F(CommPort, GarbageWithoutCarriageReturnStaysBounded) {
       ASSERT_LT(port.RxCount, 1024);
     }
   }
+  headless::Pump(0);
   for (const auto& t : Texts()) EXPECT_EQ(t, "COM buffer overflow.");
   Deliver(pty, "\rok\r");
   std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -105,4 +106,11 @@ void MapAllComPortsAbsent() {
 
 void MapComPort(int n, const std::string& path) {
   setenv(("SKELVANE_COM" + std::to_string(n)).c_str(), path.c_str(), 1);
+}
+
+std::vector<std::string> TScratchDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -2,6 +2,7 @@
 // device (station or TNC); the program opens the slave path as its COM port.
 #pragma once
 #include <string>
+#include <vector>
 
 class TTestPty {
 public:
@@ -38,6 +39,8 @@ public:
   TScratchDir();
   ~TScratchDir();
   const std::string& Path() const { return Dir; }
+  // The names in the directory, sorted.
+  std::vector<std::string> Names() const;
 
 private:
   std::string Dir;

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -148,7 +149,6 @@ TEST_F(DayFile, EmptySetIsFourTagsAndEmptyLines) {
       empty += lines[i].empty() ? 1 : 0;
   }
   EXPECT_EQ(empty, 1156);
-  EXPECT_FALSE(std::filesystem::exists("SET97004.SKV.tmp"));
 }
 
 TEST_F(DayFile, CellLinesAsWritten) {
@@ -358,8 +358,24 @@ TEST_F(DayFile, OddDayNamesSaveAndLoad) {
   EXPECT_EQ(Wx->Today.Pressure.GetAvg(0), 1);
 }
 
-// A save that cannot complete must keep the day already on disk.
-TEST_F(DayFile, FailedSaveKeepsTheOldFile) {
+// Temporary files left beside the day's file.
+std::vector<std::string> Leftovers() {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind("SET97004.SKV.tmp", 0) == 0) out.push_back(e.path().filename());
+  return out;
+}
+
+// Runs fn with standard error captured; returns what it wrote there.
+template <class Fn>
+std::string CapturedStderr(Fn fn) {
+  testing::internal::CaptureStderr();
+  fn();
+  return testing::internal::GetCapturedStderr();
+}
+
+// A save that cannot complete must keep the day already on disk and say why.
+TEST_F(DayFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
   FillToday(288);
   ASSERT_EQ(Wx->SaveDay(0), 1);
   std::string old = ReadFile("SET97004.SKV");
@@ -374,24 +390,48 @@ TEST_F(DayFile, FailedSaveKeepsTheOldFile) {
   struct rlimit small = saved;
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int16 torn = Wx->SaveDay(0);
+  int16 torn = 1;
+  std::string err = CapturedStderr([&] { torn = Wx->SaveDay(0); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(torn, 0);
+  EXPECT_EQ(err, "skelvane: could not save SET97004.SKV: File too large\n");
   EXPECT_EQ(ReadFile("SET97004.SKV"), old);
-  EXPECT_FALSE(std::filesystem::exists("SET97004.SKV.tmp"));
+  EXPECT_TRUE(Leftovers().empty());
 
-  // The new file cannot even be created.
-  std::filesystem::create_directory("SET97004.SKV.tmp");
-  EXPECT_EQ(Wx->SaveDay(0), 0);
-  EXPECT_EQ(ReadFile("SET97004.SKV"), old);
-  std::filesystem::remove("SET97004.SKV.tmp");
+  // A directory where the file should be.
+  std::filesystem::rename("SET97004.SKV", "kept");
+  std::filesystem::create_directory("SET97004.SKV");
+  err = CapturedStderr([&] { EXPECT_EQ(Wx->SaveDay(0), 0); });
+  EXPECT_EQ(err, "skelvane: could not save SET97004.SKV: Is a directory\n");
+  EXPECT_TRUE(Leftovers().empty());
+  std::filesystem::remove("SET97004.SKV");
+  std::filesystem::rename("kept", "SET97004.SKV");
 
-  // A stale temporary file from an earlier crash is simply replaced.
-  WriteFile("SET97004.SKV.tmp", "half a day");
+  // A link planted at the temporary name of old, pointing at another file, and a
+  // temporary file an earlier crash left: the save writes through neither.
+  WriteFile("victim", "not a day file");
+  std::filesystem::create_symlink("victim", "SET97004.SKV.tmp");
+  WriteFile("SET97004.SKV.tmp-A1b2C3", "half a day");
   EXPECT_EQ(Wx->SaveDay(0), 1);
   EXPECT_EQ(SplitCrLf(ReadFile("SET97004.SKV")).size(), 1160u);
   EXPECT_NE(ReadFile("SET97004.SKV"), old);
+  EXPECT_EQ(ReadFile("victim"), "not a day file");
+  EXPECT_TRUE(std::filesystem::is_symlink("SET97004.SKV.tmp"));
+  EXPECT_EQ(ReadFile("SET97004.SKV.tmp-A1b2C3"), "half a day");
+  EXPECT_EQ(Leftovers().size(), 2u);
+}
+
+// The saved file is readable as a plain create would make it, not private to the
+// program as a fresh temporary file is.
+TEST_F(DayFile, SavedFileHasTheUsualPermissions) {
+  mode_t mask = umask(022);
+  int16 ok = Wx->SaveDay(0);
+  umask(mask);
+  ASSERT_EQ(ok, 1);
+  struct stat st {};
+  ASSERT_EQ(stat("SET97004.SKV", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST_F(DayFile, ReportsOnlyWhenAsked) {
@@ -405,7 +445,7 @@ TEST_F(DayFile, ReportsOnlyWhenAsked) {
       {false, 1, "Problem writing Wx information to file."},
       {false, 0, nullptr},
   };
-  std::filesystem::create_directory("SET97004.SKV.tmp");  // saving fails
+  std::filesystem::create_directory("SET97004.SKV");  // loading and saving fail
   for (const auto& c : cases) {
     headless::Reset();
     int16 r = c.Load ? LoadDayReport(&Parent, *Wx, 0, c.Report) : SaveDayReport(&Parent, *Wx, 0, c.Report);
@@ -419,7 +459,7 @@ TEST_F(DayFile, ReportsOnlyWhenAsked) {
       EXPECT_EQ(boxes[0].Owner, Parent.Handle);
     }
   }
-  std::filesystem::remove("SET97004.SKV.tmp");
+  std::filesystem::remove("SET97004.SKV");
   headless::Reset();
   EXPECT_EQ(SaveDayReport(&Parent, *Wx, 0, 1), 1);
   EXPECT_EQ(LoadDayReport(&Parent, *Wx, 0, 1), 1);
@@ -432,5 +472,82 @@ TEST_F(DayFile, OpenBeforeAnyRecordReadsSet00000) {
   WriteFile("SET00000.SKV", Section("Pressure", {"5 5 5"}));
   ASSERT_EQ(LoadDayReport(&Parent, *Wx, 0, 1), 1);
   EXPECT_EQ(Wx->Today.Pressure.GetAvg(0), 5);
+}
+}  // namespace
+
+namespace {
+std::string WithLineEnds(const std::string& crlfText, const std::string& end) {
+  std::string out;
+  for (const auto& l : SplitCrLf(crlfText)) out += l + end;
+  return out;
+}
+
+// A day saved by another system, with other line ends, reads as the same day.
+TEST_F(DayFile, LineEndsCrLfLfAndCrReadAlike) {
+  FillToday(288);
+  ASSERT_EQ(Wx->SaveDay(0), 1);
+  const std::string saved = ReadFile("SET97004.SKV");
+  std::string expected;  // the day as loaded from the file as saved
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    WriteFile("SET97004.SKV", WithLineEnds(saved, end));
+    Wx->Today.Clear();
+    Wx->Today.Year = 1997;
+    Wx->Today.DayNumber = 4;
+    TDayFileState state = TDayFileState::Missing;
+    EXPECT_EQ(Wx->LoadDay(0, &state), 1);
+    EXPECT_EQ(state, TDayFileState::Read);
+    std::ostringstream os;
+    Wx->Today.Write(os);
+    if (expected.empty()) expected = os.str();
+    EXPECT_EQ(Wx->Today.Pressure.GetMax(287), 10290);
+    EXPECT_EQ(os.str(), expected) << "line end " << (end[0] == '\r' ? (end[1] ? "CR LF" : "CR") : "LF");
+  }
+}
+
+// Today's file at start: a file that is there but holds no day is put aside before the
+// day is saved over it; a missing, empty or good one is not.
+TEST_F(DayFile, UnreadableFileIsKeptAsideAtStart) {
+  const std::string good = Section("Pressure", {"5 5 5"});
+  const struct {
+    const char* Name;
+    std::string Content;
+    bool KeptAside;
+  } cases[] = {
+      {"broken head", "Pressur\r\n" + good.substr(10), true},
+      {"binary", std::string("\x01\x02\xff\x00\x7f", 5), true},
+      {"good", good, false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+    WriteFile("SET97004.SKV", c.Content);
+    std::string err = CapturedStderr([&] { LoadTodayAtStart(*Wx); });
+    if (c.KeptAside) {
+      EXPECT_EQ(ReadFile("SET97004.SKV.unreadable"), c.Content) << c.Name;
+      EXPECT_FALSE(std::filesystem::exists("SET97004.SKV")) << c.Name;
+      EXPECT_EQ(err, "skelvane: SET97004.SKV could not be read; it is kept as SET97004.SKV.unreadable\n")
+          << c.Name;
+    } else {
+      EXPECT_EQ(ReadFile("SET97004.SKV"), c.Content) << c.Name;
+      EXPECT_FALSE(std::filesystem::exists("SET97004.SKV.unreadable")) << c.Name;
+      EXPECT_EQ(err, "") << c.Name;
+    }
+  }
+  // A second unreadable file never replaces the first one put aside.
+  WriteFile("SET97004.SKV.unreadable", "first");
+  WriteFile("SET97004.SKV", "second");
+  CapturedStderr([&] { LoadTodayAtStart(*Wx); });
+  EXPECT_EQ(ReadFile("SET97004.SKV.unreadable"), "first");
+  EXPECT_EQ(ReadFile("SET97004.SKV.unreadable-2"), "second");
+}
+
+// Without read permission (root reads everything, so this needs an ordinary user).
+TEST_F(DayFile, FileWithoutReadPermissionIsKeptAside) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
+  WriteFile("SET97004.SKV", Section("Pressure", {"5 5 5"}));
+  chmod("SET97004.SKV", 0200);
+  CapturedStderr([&] { LoadTodayAtStart(*Wx); });
+  EXPECT_TRUE(std::filesystem::exists("SET97004.SKV.unreadable"));
+  EXPECT_FALSE(std::filesystem::exists("SET97004.SKV"));
 }
 }  // namespace

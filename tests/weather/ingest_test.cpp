@@ -55,10 +55,11 @@ TEST_F(Ingest, LinesNotTakenChangeNothing) {
       EXPECT_EQ(Snapshot(*Wx), before) << line;
     }
   }
+  headless::Pump(0);
   EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
-TEST_F(Ingest, MinuteGoingBackStartsANewDay) {
+TEST_F(Ingest, MidnightStartsANewDay) {
   SetClock(23, 97, 40);
   ASSERT_EQ(Feed(StationLineAt(1439, RawWind(100), 64, 40)), 1);
   EXPECT_EQ(Wx->Year.Value, 1997);
@@ -79,11 +80,22 @@ TEST_F(Ingest, MinuteGoingBackStartsANewDay) {
   EXPECT_EQ(t.WindSpeed.GetMax(287), -32768);
   EXPECT_EQ(Wx->LastSlot, 0);
 
-  // A clock set back during the day starts a day too, whatever the date says.
-  EXPECT_EQ(Feed(StationLineAt(700, 0, 0, 41)), 1);
-  EXPECT_EQ(Feed(StationLineAt(650, 0, 0, 41)), 2);
-  EXPECT_EQ(Wx->Yesterday.Pressure.DayCell.Count, 2);
-  EXPECT_EQ(Wx->Yesterday.DayNumber, 41);
+}
+
+// The station clock set back an hour, or one minute field read wrong (0x2C1 as 0x0C1):
+// the day number stays, so the day goes on and the record goes into its own slot.
+TEST_F(Ingest, MinuteGoingBackInTheSameDayStaysInTheDay) {
+  for (int16 minute = 600; minute < 1100; minute += 5) ASSERT_EQ(Feed(StationLineAt(minute, 0, 0, 41)), 1);
+  const struct {
+    unsigned Minute;
+  } back[] = {{540}, {0x0C1}, {0}, {1095}};
+  for (const auto& b : back) {
+    EXPECT_EQ(Feed(StationLineAt(b.Minute, 0, 0, 41)), 1) << b.Minute;
+    EXPECT_EQ(Wx->Today.DayNumber, 41);
+    EXPECT_EQ(Wx->Today.Pressure.Slots[b.Minute / 5].Count, b.Minute >= 600 ? 2 : 1) << b.Minute;
+  }
+  EXPECT_EQ(Wx->Today.Pressure.DayCell.Count, 104);
+  EXPECT_EQ(Wx->Yesterday.Pressure.DayCell.Count, 0);
 }
 
 TEST_F(Ingest, SameSlotTwiceDoesNotRecomputeTheGust) {
@@ -96,19 +108,58 @@ TEST_F(Ingest, SameSlotTwiceDoesNotRecomputeTheGust) {
   EXPECT_EQ(Wx->Today.Pressure.Slots[20].Count, 2);
 }
 
-TEST_F(Ingest, DayNumberGoingBackStartsANewYear) {
+TEST_F(Ingest, DayNumberGoingBackStartsANewYearOnlyAtTheYearsEnd) {
   SetClock(10, 127, 364);
   ASSERT_EQ(Feed(StationLineAt(600, 0, 0, 364)), 1);
   EXPECT_EQ(Wx->Year.Value, 2027);
   EXPECT_EQ(Wx->Year.Leap, 0);
-  ASSERT_EQ(Feed(StationLineAt(601, 0, 0, 0)), 1);
+  // Late on 31 December a record whose day number lost a bit is not taken.
+  EXPECT_EQ(Feed(StationLineAt(601, 0, 0, 0x16C & ~0x100)), 0);
+  EXPECT_EQ(Wx->Year.Value, 2027);
+  ASSERT_EQ(Feed(StationLineAt(1439, 0, 0, 364)), 1);
+  ASSERT_EQ(Feed(StationLineAt(0, 0, 0, 0)), 2);
   EXPECT_EQ(Wx->Year.Value, 2028);
   EXPECT_EQ(Wx->Year.Leap, 1);
   EXPECT_EQ(Wx->Date.Leap, 1);
   EXPECT_EQ(Wx->Today.Year, 2028);
   EXPECT_EQ(Wx->Today.DayNumber, 0);
-  ASSERT_EQ(Feed(StationLineAt(602, 0, 0, 1)), 1);
+  EXPECT_EQ(Wx->Yesterday.Year, 2027);
+  EXPECT_EQ(Wx->Yesterday.DayNumber, 364);
+  ASSERT_EQ(Feed(StationLineAt(1, 0, 0, 0)), 1);
   EXPECT_EQ(Wx->Year.Value, 2028);
+}
+
+// A day number that neither stays nor moves on by one is a bad record: one of them
+// changes nothing. When the station goes on sending it (its date was set, or it was off
+// for days) the third such record in a row starts that day, with the computer's year.
+TEST_F(Ingest, DayNumberThatDoesNotFollowIsTakenOnlyWhenItPersists) {
+  SetClock(10, 126, 100);
+  ASSERT_EQ(Feed(StationLineAt(600, 0, 0, 100)), 1);
+  for (unsigned day : {99u, 60u, 102u, 365u, 0u}) {
+    std::string before = Snapshot(*Wx);
+    EXPECT_EQ(Feed(StationLineAt(601, 0, 0, day)), 0) << day;
+    EXPECT_EQ(Snapshot(*Wx), before) << day;
+    ASSERT_EQ(Feed(StationLineAt(602, 0, 0, 100)), 1);  // the good record in between
+  }
+  EXPECT_EQ(Feed(StationLineAt(603, 0, 0, 98)), 0);
+  EXPECT_EQ(Feed(StationLineAt(604, 0, 0, 98)), 0);
+  EXPECT_EQ(Feed(StationLineAt(605, 0, 0, 98)), 2);
+  EXPECT_EQ(Wx->Yesterday.DayNumber, 100);
+  EXPECT_EQ(Wx->Yesterday.Pressure.DayCell.Count, 6);
+  EXPECT_EQ(Wx->Today.DayNumber, 98);
+  EXPECT_EQ(Wx->Today.Year, 2026);
+  EXPECT_EQ(Wx->Year.Value, 2026);
+  EXPECT_EQ(Feed(StationLineAt(606, 0, 0, 98)), 1);
+}
+
+// The next day after a pause in the station: the day moves on though the minute did not
+// go back.
+TEST_F(Ingest, NextDayAfterAGapStartsANewDay) {
+  ASSERT_EQ(Feed(StationLineAt(1300, 0, 0, 10)), 1);
+  EXPECT_EQ(Feed(StationLineAt(1320, 0, 0, 11)), 2);
+  EXPECT_EQ(Wx->Yesterday.DayNumber, 10);
+  EXPECT_EQ(Wx->Today.DayNumber, 11);
+  EXPECT_EQ(Wx->Today.Pressure.DayCell.Count, 1);
 }
 
 // One record: minute, wind speed (tenths) and direction.
@@ -151,13 +202,17 @@ TEST_F(Ingest, GustAcrossMidnight) {
       {"a tie keeps today's direction", {{1436, 40, 128}, {0, 40, 64}}, 40, 90},
       {"today higher", {{1436, 100, 128}, {0, 140, 64}}, 140, 90},
       {"no yesterday at start", {{0, 40, 64}}, 40, 90},
-      {"a clock set back in the day", {{700, 300, 128}, {2, 40, 64}}, 40, 90},
   };
   for (const auto& c : cases) {
     TearDown();
     SetUp();
     SetClock(0, 126, 9);
-    for (const auto& r : c.Records) ASSERT_GE(Feed(StationLineAt(r.Minute, RawWind(r.Speed), r.RawDir)), 1) << c.Name;
+    unsigned day = 10, last = 0;
+    for (const auto& r : c.Records) {
+      if (r.Minute < last) ++day;  // midnight
+      last = r.Minute;
+      ASSERT_GE(Feed(StationLineAt(r.Minute, RawWind(r.Speed), r.RawDir, day)), 1) << c.Name;
+    }
     EXPECT_EQ(Wx->GustS.Value, c.Gust) << c.Name;
     EXPECT_EQ(Wx->GustD.Value, c.Dir) << c.Name;
   }
@@ -187,6 +242,9 @@ TEST_F(Ingest, ClockCheckAtTheFirstRecord) {
     SetUp();
     SetClock(c.Hour, c.YearsSince1900, c.YearDay);
     ASSERT_EQ(Feed(StationLineAt(c.StationMinute)), 1);
+    // The warning waits for the message loop, so that records keep coming meanwhile.
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    headless::Pump(0);
     const auto& boxes = headless::MessageBoxes();
     std::string what = std::to_string(c.StationMinute) + " against hour " + std::to_string(c.Hour);
     ASSERT_EQ(boxes.size(), c.Warn ? 1u : 0u) << what;
@@ -210,6 +268,7 @@ TEST_F(Ingest, ClockIsCheckedOnlyOnce) {
   ASSERT_EQ(Feed(StationLineAt(600)), 1);
   SetClock(20, 130, 9);
   ASSERT_EQ(Feed(StationLineAt(601)), 1);
+  headless::Pump(0);
   EXPECT_TRUE(headless::MessageBoxes().empty());
   EXPECT_EQ(Wx->Year.Value, 2026);
 }

@@ -74,8 +74,11 @@ TEST_F(LoggerRecordConversion, EachFieldIntoItsReading) {
   };
   SetClock(23, 126, 9);
   for (const auto& c : cases) {
+    // Each record is the first of a run, so any day number is taken as the day.
+    FirstRecord = 1;
+    Wx = std::make_unique<TWxData>(&Parent);
     TStationFields f;
-    f.Minute = 1439;  // never backwards: no rollover in between
+    f.Minute = 1439;
     FieldOf(f, c.Field) = c.Raw;
     ASSERT_EQ(Feed(StationLine(f)), 1) << "field " << c.Field;
     EXPECT_EQ(ReadingOf(*Wx, c.Field).Value, c.Expected) << "field " << c.Field << " raw " << c.Raw;

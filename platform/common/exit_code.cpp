@@ -1,0 +1,8 @@
+#include "platform/application.h"
+
+namespace {
+int gExitCode = 0;
+}
+
+void SetExitCode(int code) { gExitCode = code; }
+int ExitCode() { return gExitCode; }

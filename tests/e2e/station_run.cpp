@@ -1,0 +1,33 @@
+#include "tests/e2e/station_run.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "weather/wxdata.h"
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+std::string ExpectedDay(const std::vector<std::string>& records, int16& day, int16& year) {
+  FirstRecord = 1;
+  TWxData wx(nullptr);
+  for (const auto& r : records) wx.Ingest(r.c_str());
+  day = wx.Today.DayNumber;
+  year = wx.Today.Year;
+  std::ostringstream os;
+  wx.Today.Write(os);
+  return os.str();
+}
+
+std::string DayFileName(int year, int day) {
+  char name[32];
+  std::snprintf(name, sizeof name, "SET%02d%03d.SKV", (year - 1900) % 100, day);
+  return name;
+}
