@@ -92,7 +92,9 @@ int16 TWxData::Ingest(const char* line) {
   Today.Year = Year.Value;
 
   int16 slot = Today.Update(*this);
-  if (slot != LastSlot) {
+  // A new day starts its gust afresh even in the slot of the last record: the gust held
+  // came from slots of the day that ended.
+  if (slot != LastSlot || result == 2) {
     RecomputeGust(slot);
     LastSlot = slot;
   }

@@ -204,11 +204,7 @@ bool DrainInput(TCommDevice& dev) {
     ssize_t n = read(dev.Fd, buf, sizeof buf);
     if (n > 0) {
       total += static_cast<size_t>(n);
-      size_t taken = dev.Rx.PushBack(buf, static_cast<size_t>(n));
-      if (taken > 0) added = true;
-      dev.RxQueued += taken;
-      if (taken < static_cast<size_t>(n) && (dev.RxGaps.empty() || dev.RxGaps.back() != dev.RxQueued))
-        dev.RxGaps.push_back(dev.RxQueued);
+      if (dev.Receive(buf, static_cast<size_t>(n)) > 0) added = true;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

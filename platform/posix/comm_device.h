@@ -23,6 +23,15 @@ struct TFrameCounts {
 struct TCommDevice {
   TCommDevice(size_t rxSize, size_t txSize) : Rx(rxSize), Tx(txSize + 1) {}
 
+  // Takes bytes that arrived from the line into the receive queue; what does not fit
+  // is dropped and leaves a gap where it was. Returns how many were taken.
+  size_t Receive(const uint8* data, size_t n) {
+    size_t taken = Rx.PushBack(data, n);
+    RxQueued += taken;
+    if (taken < n && (RxGaps.empty() || RxGaps.back() != RxQueued)) RxGaps.push_back(RxQueued);
+    return taken;
+  }
+
   int16 Id = -1;
   int Fd = -1;
   std::string Path;

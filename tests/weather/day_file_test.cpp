@@ -167,7 +167,8 @@ TEST_F(DayFile, CellLinesAsWritten) {
   ASSERT_EQ(lines.size(), 1160u);
   EXPECT_EQ(lines[1], "10132 10128 10130");
   EXPECT_EQ(lines[289], "10132 10128 10130");  // day cell
-  EXPECT_EQ(lines[290 + 2], "");  // -32768 is the empty marker: such a cell is not written
+  // -32768 is the empty marker: readings of that value are kept one above it, not lost.
+  EXPECT_EQ(lines[290 + 2], "-32767 -32767 -32767");
   EXPECT_EQ(lines[580 + 1 + 287], "725 725 725");
   EXPECT_EQ(lines[870 + 1 + 5], "120 40 85 270");
   EXPECT_EQ(lines[1159], "120 40 85 270");
