@@ -100,6 +100,7 @@ int TCommPort::ReadLine() {
     return 0;
   }
   if (SkipToLineEnd && got > 0) got = SkipRestOfLine(RxBuffer + RxCount, got);
+  got = DropLineFeeds(RxBuffer + RxCount, got);
 
   uint16 n = static_cast<uint16>(RxCount + got);
   if (n == 0) return 0;
@@ -112,10 +113,9 @@ int TCommPort::ReadLine() {
     if (c == kCR) {
       complete = true;
       ++i;
-      if (i < n && RxBuffer[i] == kLF) ++i;
       break;
     }
-    if (c != kLF) LineBuffer[out++] = c;
+    LineBuffer[out++] = c;
   }
   // Terminated in either case, so a reader of a partial copy never runs off the end.
   LineBuffer[out] = 0;
@@ -129,19 +129,31 @@ int TCommPort::ReadLine() {
   return 1;
 }
 
+// Line feeds are dropped wherever they stand. Dropped as they arrive they take no room,
+// so a line that fits is never lost because the LF of the line end before it came in
+// a later read than its CR.
+int TCommPort::DropLineFeeds(char* fresh, int count) {
+  int kept = 0;
+  for (int i = 0; i < count; ++i)
+    if (fresh[i] != kLF) fresh[kept++] = fresh[i];
+  return kept;
+}
+
 int TCommPort::SkipRestOfLine(char* fresh, int count) {
   char* cr = static_cast<char*>(std::memchr(fresh, kCR, static_cast<size_t>(count)));
   if (!cr) return 0;
   SkipToLineEnd = false;
-  // The CR ends the lost line; what follows it is kept (an LF there is dropped anyway).
+  // The CR ends the lost line; what follows it is kept.
   int rest = static_cast<int>(fresh + count - (cr + 1));
   std::memmove(fresh, cr + 1, static_cast<size_t>(rest));
   return rest;
 }
 
 void TCommPort::DropPartialLine() {
+  // Back to the last CR, the only line end: the bytes after it are the head of the line
+  // the gap cut, which must not be glued to the bytes after the gap.
   uint16 keep = RxCount;
-  while (keep > 0 && RxBuffer[keep - 1] != kCR && RxBuffer[keep - 1] != kLF) --keep;
+  while (keep > 0 && RxBuffer[keep - 1] != kCR) --keep;
   RxCount = keep;
   SkipToLineEnd = false;
 }

@@ -36,6 +36,8 @@ public:
 private:
   void Report(const char* text);
   void ReportLater(const char* text);
+  // Removes the LFs from fresh bytes; returns how many bytes remain.
+  int DropLineFeeds(char* fresh, int count);
   // Drops fresh bytes up to and including the first CR; returns how many remain.
   int SkipRestOfLine(char* fresh, int count);
   // Keeps only the complete lines held, dropping the bytes after the last line end.
