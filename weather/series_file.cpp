@@ -28,15 +28,25 @@ void ReadCell(std::istream& is, Cell& cell) {
 
 // The file holds no counts: each slot with data weighs as 300 values of its average,
 // so the day average becomes the mean of the slot averages. Max, Min (and DirAtMax)
-// stay as read; a day without slot data keeps its day cell as read.
+// stay as read; a day without slot data keeps its day cell as read. A file whose day
+// cell line is blank or missing (cut short) gets them from the slots, so that the day
+// cell never holds an average under the marker of a cell without data.
 template <class Cell>
 void RecomputeDayCell(const Cell (&slots)[SlotsPerDay], Cell& day) {
+  constexpr bool wind = std::is_same_v<Cell, TWindCell>;
+  const bool extremesRead = day.HasData();
   int32 n = 0;
   int32 sum = 0;
   for (const Cell& c : slots) {
     if (c.Avg.Value == EmptyAvg) continue;
     ++n;
     sum = WrapAdd(sum, static_cast<int32>(c.Avg.Value) * ValuesPerLoadedSlot);
+    if (extremesRead || !c.HasData()) continue;
+    if (c.Max.Value > day.Max.Value) {
+      day.Max.Value = c.Max.Value;
+      if constexpr (wind) day.DirAtMax.Value = c.DirAtMax.Value;
+    }
+    if (c.Min.Value < day.Min.Value) day.Min.Value = c.Min.Value;
   }
   if (n == 0) return;
   day.Count = n * ValuesPerLoadedSlot;

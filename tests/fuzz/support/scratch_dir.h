@@ -5,7 +5,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+namespace scratch {
+inline std::string& Path() {
+  static std::string path;
+  return path;
+}
+inline void Remove() {
+  std::error_code ec;
+  if (!Path().empty()) std::filesystem::remove_all(Path(), ec);
+}
+}  // namespace scratch
 
 // Called from the first input, after libFuzzer has read its corpus folders.
 inline void EnterScratchDir() {
@@ -18,4 +30,6 @@ inline void EnterScratchDir() {
     std::perror("skelvane fuzz: scratch folder");
     std::abort();
   }
+  scratch::Path() = pattern;
+  std::atexit(scratch::Remove);
 }

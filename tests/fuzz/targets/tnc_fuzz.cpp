@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -178,6 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "the text lines are terminated");
     if (win->Config) CheckConfig(*win->Config);
     CheckWritten(fakeserial::Written(2), written);
+  }
+  if (std::getenv("SKELVANE_FUZZ_DEBUG")) {
+    for (char c : fakeserial::Written(2)) std::fputs(c == '\r' ? "<CR>\n" : c == 3 ? "<^C>" : std::string(1, c).c_str(), stderr);
+    std::fprintf(stderr, "step %d, converse %d, status: %s\n", win->Config->Step, win->ConverseMode,
+                 win->StatusLine->GetText());
   }
   win.reset();
   SetLocalTimeOverride(nullptr);
