@@ -76,6 +76,16 @@ void CheckDay(const TDaySet& d) {
   Summarises(d.WindSpeed);
 }
 
+// After each record: the cells it went into, and the day cells.
+void CheckSlot(const TDaySet& d, int16 slot) {
+  for (const TStatSeries* s : {&d.Pressure, &d.TempIndoor, &d.TempOutdoor}) {
+    daycheck::Cell(s->Slots[slot]);
+    daycheck::Cell(s->DayCell);
+  }
+  daycheck::WindCell(d.WindSpeed.Slots[slot]);
+  daycheck::WindCell(d.WindSpeed.DayCell);
+}
+
 // The gust is the highest slot maximum of the current and the previous slot (the last
 // slot of yesterday just after midnight), never below 0.
 void CheckGust(const TWxData& wx) {
@@ -129,10 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "today is the station's day of the year");
     FUZZ_CHECK(wx->Year.Leap == (wx->Year.Value % 4 == 0 ? 1 : 0) && wx->Date.Leap == wx->Year.Leap,
                "the leap flags follow the year");
-    CheckDay(wx->Today);
-    CheckDay(wx->Yesterday);
+    CheckSlot(wx->Today, wx->LastSlot);
+    if (result == 2) {
+      CheckDay(wx->Today);
+      CheckDay(wx->Yesterday);
+    }
     CheckGust(*wx);
   }
+  CheckDay(wx->Today);
+  CheckDay(wx->Yesterday);
   if (taken > 0) {
     daycheck::RoundTrip(wx->Today);
     daycheck::RoundTrip(wx->Yesterday);

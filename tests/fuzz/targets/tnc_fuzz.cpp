@@ -66,8 +66,9 @@ void CheckConfig(const TAprsConfig& c) {
 
 // The parsers on their own, at each query step, on one line.
 void Judge(const char* line) {
+  static TAprsConfig c(nullptr);
   for (int16 step = 1; step <= 3; ++step) {
-    TAprsConfig c(nullptr);
+    c.Callsign[0] = c.UnprotoPath[0] = c.Latitude[0] = c.Longitude[0] = 0;
     c.Step = step;
     const bool taken = c.JudgeReply(line);
     FUZZ_CHECK(taken == (c.Step != step), "a reply is taken exactly when the step moves on");
