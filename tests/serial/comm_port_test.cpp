@@ -159,6 +159,24 @@ TEST_F(CommPort, HeldTextWithoutCarriageReturnOverflowsTheBuffer) {
 // The driver's queue overflowed behind a partial line: the lines before the gap are
 // whole and taken, the line the gap cut is lost, and the bytes after the gap start a new
 // line, so no head is glued to another line's tail.
+// The LF of a CR LF that came apart waits in front of the next line; it takes no room,
+// so the longest line that fits still fits.
+TEST_F(CommPort, LineFeedAfterALineEndTakesNoRoom) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 2400, &w);
+  Deliver(pty, "a\r");
+  ASSERT_EQ(ReadAll(port), std::vector<std::string>{"a"});
+  Deliver(pty, "\n" + std::string(1022, 'x'));
+  EXPECT_EQ(port.ReadLine(), 0);
+  Deliver(pty, "\r");
+  ASSERT_EQ(port.ReadLine(), 1);
+  EXPECT_EQ(std::string(port.GetLine()), std::string(1022, 'x'));
+  headless::Pump(0);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
 TEST_F(CommPort, ReceiveQueueOverflowLosesOnlyTheCutLine) {
   TTestPty pty;
   MapComPort(1, pty.Path());

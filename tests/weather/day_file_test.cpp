@@ -249,6 +249,10 @@ TEST_F(DayFile, OnlyPressureAndStrayLines) {
   EXPECT_EQ(t.Pressure.GetMax(3), -32768);  // held data before, the file has none
   EXPECT_EQ(t.Pressure.DayCell.Count, 600);
   EXPECT_EQ(t.Pressure.DayCell.Avg.Value, (10130 - 7) / 2);
+  // The day cell's line is blank: the day's extremes come from the slots, so the day
+  // cell does not hold an average under the empty marker.
+  EXPECT_EQ(t.Pressure.DayCell.Max.Value, 10132);
+  EXPECT_EQ(t.Pressure.DayCell.Min.Value, -9);
   // The other series keep what they held.
   EXPECT_EQ(t.TempIndoor.GetAvg(2), 698);
   EXPECT_EQ(t.TempIndoor.Slots[2].Count, 1);
@@ -311,11 +315,13 @@ TEST_F(DayFile, TruncatedFileLeavesTheRestEmpty) {
   ASSERT_EQ(Wx->LoadDay(0), 1);
   EXPECT_EQ(Wx->Today.Pressure.GetAvg(1), 2);
   EXPECT_EQ(Wx->Today.Pressure.GetMax(2), -32768);
-  // The day-cell line is missing: its extremes stay empty, the average comes from the slots.
+  // The day-cell line is missing: the average and the extremes come from the slots (an
+  // average under the empty marker would be a cell both with and without data).
   const TStatCell& d = Wx->Today.Pressure.DayCell;
   EXPECT_EQ(d.Count, 600);
   EXPECT_EQ(d.Avg.Value, 1);
-  EXPECT_EQ(d.Max.Value, -32768);
+  EXPECT_EQ(d.Max.Value, 2);
+  EXPECT_EQ(d.Min.Value, 1);
   EXPECT_EQ(Wx->Today.TempOutdoor.Slots[0].Count, 2);  // no tag, no change
 }
 

@@ -162,6 +162,15 @@ TEST_F(Ingest, NextDayAfterAGapStartsANewDay) {
   EXPECT_EQ(Wx->Today.Pressure.DayCell.Count, 1);
 }
 
+// The gust of the day that ended does not stay when the new day's first record falls
+// in the slot of the last one.
+TEST_F(Ingest, NewDayInTheSameSlotStartsTheGustAfresh) {
+  ASSERT_EQ(Feed(StationLineAt(1300, RawWind(200), 64, 10)), 1);
+  ASSERT_EQ(Feed(StationLineAt(1301, RawWind(20), 128, 11)), 2);
+  EXPECT_EQ(Wx->GustS.Value, 20);
+  EXPECT_EQ(Wx->GustD.Value, 180);
+}
+
 // One record: minute, wind speed (tenths) and direction.
 struct TWind {
   unsigned Minute;

@@ -54,7 +54,8 @@ TEST(StatSeries, AveragesTruncateTowardZero) {
       {{-1, -2, -2}, -1, -2, -1},
       {{-3, 4}, 4, -3, 0},
       {{32767, 32767, 32767}, 32767, 32767, 32767},
-      {{-32768, -32768}, -32768, -32768, -32768},
+      // -32768 is the marker of a cell without data: such readings are kept one above it.
+      {{-32768, -32768}, -32767, -32767, -32767},
   };
   for (const auto& c : cases) {
     auto s = std::make_unique<TStatSeries>();

@@ -25,8 +25,8 @@ inline void WindCell(const TWindCell& c) {
   if (!c.HasData()) FUZZ_CHECK(c.DirAtMax.Value == 0, "an empty wind cell has direction 0");
 }
 
-template <class Series, class Check>
-void Series(const Series& s, Check check) {
+template <class S, class Check>
+void Series(const S& s, Check check) {
   for (const auto& c : s.Slots) check(c);
   check(s.DayCell);
 }

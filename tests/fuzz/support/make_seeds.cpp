@@ -120,6 +120,10 @@ void Tnc() {
   script += TncLine("?What?");
   script += std::string(1, '\x07') + '\x01';
   Write("tnc", "read-back-and-reports", script);
+  // During the search: noise, then the prompt at 1200 (an answer at 2400 would come
+  // after five ticks of probing).
+  Write("tnc", "search", std::string(1, '\x05') + TncLine("ECHO") + TncLine("garbage cmd") + TncLine("cmd:") +
+                             TncLine("MYcall N0CALL") + std::string(25, '\x05'));
   Write("tnc", "no-profile", std::string(1, '\x02') + TncLine("MYcall   W1AW-9") + TncLine("Unproto APRS via WIDE1-1") +
                                  TncLine("BText hello") + std::string(30, '\x05'));
 }

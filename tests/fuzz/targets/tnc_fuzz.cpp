@@ -3,7 +3,8 @@
 // in memory, run tick by tick.
 //
 // Input: a flags byte (bit 0: a profile that matches the simulated TNC is there; bit 1:
-// the settings dialogs are confirmed, else closed), then actions, each a byte: a line
+// the settings dialogs are confirmed, else closed; bit 2: the actions start during the
+// TNC search, else once the TNC has answered "cmd:"), then actions, each a byte: a line
 // from the TNC (its text up to a 0x01 byte, then a CR) followed by a tick; raw bytes from
 // the TNC (a length byte and the bytes); a tick; a station record (ten 16-bit fields);
 // one of the two settings commands.
@@ -148,9 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fakeserial::Arrive(1, "!!00AA0040029600690E5002BD01C8019200640258\r");
   headless::FireTimer(*win, 1);
   FUZZ_CHECK(win->StationPort == 0 && win->ScanState == SeekTnc, "the station is found");
-  fakeserial::Arrive(2, "cmd:\r");
-  headless::FireTimer(*win, 1);
-  FUZZ_CHECK(win->TncPort == 1 && win->Config, "the TNC is found");
+  if (!(flags & 4)) {
+    fakeserial::Arrive(2, "cmd:\r");
+    headless::FireTimer(*win, 1);
+    FUZZ_CHECK(win->TncPort == 1 && win->Config, "the TNC is found");
+  }
 
   size_t written = 0;
   while (!in.Empty()) {
@@ -183,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (std::getenv("SKELVANE_FUZZ_DEBUG")) {
     for (char c : fakeserial::Written(2)) std::fputs(c == '\r' ? "<CR>\n" : c == 3 ? "<^C>" : std::string(1, c).c_str(), stderr);
-    std::fprintf(stderr, "step %d, converse %d, status: %s\n", win->Config->Step, win->ConverseMode,
+    std::fprintf(stderr, "step %d, converse %d, status: %s\n", win->Config ? win->Config->Step : -1, win->ConverseMode,
                  win->StatusLine->GetText());
   }
   win.reset();
