@@ -14,6 +14,9 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DSKELVANE_FUZZ=ON -DSKELVANE_
 cmake --build "$build" -j"$jobs" --target fuzz_targets
 (cd "$build" && ctest --output-on-failure -j"$jobs" -R '^fuzz_')
 
+# The targets' scratch folders (day files, the profile, the log): in memory where there
+# is a tmpfs, so that the saves' fsync costs nothing.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 failed=()
