@@ -16,14 +16,9 @@
 #include "weather/day_file.h"
 #include "weather/day_report.h"
 #include "wx_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
-std::string ReadFile(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 void WriteFile(const std::string& name, const std::string& content) {
   std::ofstream f(name, std::ios::binary);
