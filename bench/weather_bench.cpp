@@ -78,9 +78,9 @@ void BM_SaveDayTextOnly(benchmark::State& state) {
   TWeather w;
   FillDay(*w.Wx);
   for (auto _ : state) {
-    std::ostringstream os;
+    TTextOut os;
     w.Wx->Today.Write(os);
-    benchmark::DoNotOptimize(os.str().size());
+    benchmark::DoNotOptimize(os.Str().size());
   }
 }
 BENCHMARK(BM_SaveDayTextOnly)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,6 @@
 #include "weather/cell_line.h"
 
 #include <charconv>
-#include <istream>
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\n'; }
@@ -42,15 +41,13 @@ bool ParseCellLine(const char* line, int need, int16 (&values)[4]) {
   return true;
 }
 
-TLineRead ReadDayFileLine(std::istream& is, TDayFileLine& line) {
-  std::streambuf* sb = is.rdbuf();
+TLineRead ReadDayFileLine(TTextIn& is, TDayFileLine& line) {
   int kept = 0;
   long total = 0;
   bool sawAny = false;
   for (;;) {
-    int c = sb ? sb->sbumpc() : std::char_traits<char>::eof();
-    if (c == std::char_traits<char>::eof()) {
-      is.setstate(std::ios::eofbit);
+    const int c = is.Get();
+    if (c < 0) {
       if (!sawAny) {
         line[0] = '\0';
         return TLineRead::End;
@@ -61,7 +58,7 @@ TLineRead ReadDayFileLine(std::istream& is, TDayFileLine& line) {
     if (c == '\n') break;
     // CR LF is one line end; a CR alone ends a line too.
     if (c == '\r') {
-      if (sb->sgetc() == '\n') sb->sbumpc();
+      if (is.Peek() == '\n') is.Get();
       break;
     }
     if (kept < DayFileLineMax) line[kept++] = static_cast<char>(c);

@@ -1,8 +1,8 @@
 // The text of one cell line of a day file, and the bounded line reader.
 #pragma once
-#include <iosfwd>
 
 #include "platform/types.h"
+#include "weather/day_text.h"
 #include "weather/cells.h"
 
 // The reader keeps at most this many characters of a line; no written line is longer
@@ -25,4 +25,4 @@ enum class TLineRead { Line, LongLine, End };
 // DayFileLineMax characters. A longer line is consumed whole
 // and reported as LongLine (its first characters are kept). End when nothing is left;
 // the stream's eof bit is then set.
-TLineRead ReadDayFileLine(std::istream& is, TDayFileLine& line);
+TLineRead ReadDayFileLine(TTextIn& is, TDayFileLine& line);

@@ -4,8 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "platform/file.h"
 #include "weather/wxdata.h"
@@ -20,11 +19,11 @@ std::string DayFileName(int16 year, int16 dayNumber) {
 int16 TWxData::SaveDay(int16 which) {
   const TDaySet& set = which ? Yesterday : Today;
   std::string name = DayFileName(set.Year, set.DayNumber);
-  std::ostringstream text;
+  TTextOut text;
   set.Write(text);
   int error = ENOMEM;
   // Written beside the old file and renamed over it: a failed save keeps the old day.
-  if (text && WriteFileAtomically(name.c_str(), text.str(), &error)) return 1;
+  if (text && WriteFileAtomically(name.c_str(), text.Str(), &error)) return 1;
   std::fprintf(stderr, "skelvane: could not save %s: %s\n", name.c_str(), std::strerror(error));
   return 0;
 }
@@ -38,11 +37,12 @@ int16 TWxData::LoadDay(int16 which, TDayFileState* state) {
   if (!info.Exists) {
     found = TDayFileState::Missing;
   } else if (info.Regular) {  // a directory reads as nothing
-    std::ifstream file(name, std::ios::binary);
-    if (file) {
+    if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
+      TTextIn file(f);
       int sections = 0;
       set.Read(file, &sections);
-      ok = file.eof() && !file.bad() ? 1 : 0;
+      ok = file.Eof() && !file.Bad() ? 1 : 0;
+      std::fclose(f);
       // An empty file holds nothing to keep.
       const bool empty = info.Size == 0;
       if (ok && (sections > 0 || empty)) found = TDayFileState::Read;

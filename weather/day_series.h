@@ -1,6 +1,6 @@
 // One day of one quantity: 288 five-minute slots and a cell for the whole day.
 #pragma once
-#include <iosfwd>
+#include "weather/day_text.h"
 
 #include "platform/types.h"
 #include "weather/cells.h"
@@ -24,8 +24,8 @@ public:
   virtual void Add(int16 slot, int16 value) = 0;
   // Empties the slot and the day cell.
   virtual void ClearSlot(int16 slot) = 0;
-  virtual std::istream& Read(std::istream& is) = 0;
-  virtual std::ostream& Write(std::ostream& os) const = 0;
+  virtual TTextIn& Read(TTextIn& is) = 0;
+  virtual TTextOut& Write(TTextOut& os) const = 0;
 
 protected:
   TDaySeries() = default;
@@ -45,8 +45,8 @@ public:
   void LowerMin(int16 slot, int16 value) override;
   void Add(int16 slot, int16 value) override;
   void ClearSlot(int16 slot) override;
-  std::istream& Read(std::istream& is) override;
-  std::ostream& Write(std::ostream& os) const override;
+  TTextIn& Read(TTextIn& is) override;
+  TTextOut& Write(TTextOut& os) const override;
 
   TStatCell Slots[SlotsPerDay];
   TStatCell DayCell;
@@ -64,8 +64,8 @@ public:
   void LowerMin(int16 slot, int16 value) override;
   void Add(int16 slot, int16 value) override;
   void ClearSlot(int16 slot) override;
-  std::istream& Read(std::istream& is) override;
-  std::ostream& Write(std::ostream& os) const override;
+  TTextIn& Read(TTextIn& is) override;
+  TTextOut& Write(TTextOut& os) const override;
 
   // Speed and direction into the slot and the day cell.
   void TakeWind(int16 slot, int16 speed, int16 dir);

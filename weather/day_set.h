@@ -1,6 +1,6 @@
 // One day of weather: four series and the day it is.
 #pragma once
-#include <iosfwd>
+#include "weather/day_text.h"
 
 #include "platform/types.h"
 #include "weather/day_series.h"
@@ -25,8 +25,8 @@ public:
 
   // Day-file sections: "Pressure", "TempIndoor", "TempOutdoor", "WindSpeed".
   // sections (when given) counts the tags found.
-  std::istream& Read(std::istream& is, int* sections = nullptr);
-  std::ostream& Write(std::ostream& os) const;
+  TTextIn& Read(TTextIn& is, int* sections = nullptr);
+  TTextOut& Write(TTextOut& os) const;
 
   TStatSeries Pressure;
   TStatSeries TempIndoor;

@@ -1,7 +1,5 @@
 // A day set in a day file: four sections, each a tag line and 289 cell lines.
 #include <cstring>
-#include <istream>
-#include <ostream>
 
 #include "weather/cell_line.h"
 #include "weather/day_set.h"
@@ -11,7 +9,7 @@
 // (287 more slot lines, empty for slots without data, then the day cell), then the
 // same for TempIndoor, TempOutdoor and WindSpeed ("120 40 85 270": with DirAtMax).
 // Every line ends with CR LF.
-std::ostream& TDaySet::Write(std::ostream& os) const {
+TTextOut& TDaySet::Write(TTextOut& os) const {
   const TDaySeries* series[4] = {&Pressure, &TempIndoor, &TempOutdoor, &WindSpeed};
   const char* tags[4] = {"Pressure", "TempIndoor", "TempOutdoor", "WindSpeed"};
   for (int i = 0; i < 4; ++i) {
@@ -24,7 +22,7 @@ std::ostream& TDaySet::Write(std::ostream& os) const {
 
 // Lines other than the four tags (a comment, a stray cell line) are skipped; a series
 // whose tag is missing keeps what it held.
-std::istream& TDaySet::Read(std::istream& is, int* sections) {
+TTextIn& TDaySet::Read(TTextIn& is, int* sections) {
   if (sections) *sections = 0;
   TDaySeries* series[4] = {&Pressure, &TempIndoor, &TempOutdoor, &WindSpeed};
   const char* tags[4] = {"Pressure", "TempIndoor", "TempOutdoor", "WindSpeed"};

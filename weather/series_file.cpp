@@ -1,6 +1,4 @@
 // A series in a day file: 288 slot lines in slot order, then the day cell's line.
-#include <istream>
-#include <ostream>
 #include <type_traits>
 
 #include "weather/cell_line.h"
@@ -11,7 +9,7 @@ constexpr int32 ValuesPerLoadedSlot = 300;
 
 // A cell line as written by FormatCellLine; anything unreadable leaves the cell empty.
 template <class Cell>
-void ReadCell(std::istream& is, Cell& cell) {
+void ReadCell(TTextIn& is, Cell& cell) {
   constexpr bool wind = std::is_same_v<Cell, TWindCell>;
   cell.Clear();
   TDayFileLine line;
@@ -55,37 +53,37 @@ void RecomputeDayCell(const Cell (&slots)[SlotsPerDay], Cell& day) {
 }
 
 template <class Cell>
-void ReadSeries(std::istream& is, Cell (&slots)[SlotsPerDay], Cell& day) {
+void ReadSeries(TTextIn& is, Cell (&slots)[SlotsPerDay], Cell& day) {
   for (Cell& c : slots) ReadCell(is, c);
   ReadCell(is, day);
   RecomputeDayCell(slots, day);
 }
 
-void WriteCell(std::ostream& os, const TStatCell& cell, const TReading* dir) {
+void WriteCell(TTextOut& os, const TStatCell& cell, const TReading* dir) {
   char text[32];
   int n = FormatCellLine(cell, dir, text);
-  os.write(text, n);
-  os.write("\r\n", 2);
+  os.Write(text, static_cast<size_t>(n));
+  os.Write("\r\n", 2);
 }
 }  // namespace
 
-std::istream& TStatSeries::Read(std::istream& is) {
+TTextIn& TStatSeries::Read(TTextIn& is) {
   ReadSeries(is, Slots, DayCell);
   return is;
 }
 
-std::istream& TWindSeries::Read(std::istream& is) {
+TTextIn& TWindSeries::Read(TTextIn& is) {
   ReadSeries(is, Slots, DayCell);
   return is;
 }
 
-std::ostream& TStatSeries::Write(std::ostream& os) const {
+TTextOut& TStatSeries::Write(TTextOut& os) const {
   for (const TStatCell& c : Slots) WriteCell(os, c, nullptr);
   WriteCell(os, DayCell, nullptr);
   return os;
 }
 
-std::ostream& TWindSeries::Write(std::ostream& os) const {
+TTextOut& TWindSeries::Write(TTextOut& os) const {
   for (const TWindCell& c : Slots) WriteCell(os, c, &c.DirAtMax);
   WriteCell(os, DayCell, &DayCell.DirAtMax);
   return os;

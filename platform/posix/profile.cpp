@@ -1,31 +1,163 @@
-// Private profile files over SimpleIni, case-insensitive in sections and keys.
+// Private profile files: the plain INI text of the desktop platform's profile calls.
+// The program's own profile looks like
+//
+//   [Skelvane]
+//   Callsign = N0CALL
+//   PositInterval = 5
+//
+// Section and key names match whatever their case, the first match counts, blanks
+// around names and values are dropped, and a value runs to the end of its line (a ';'
+// in a beacon text is text, not a comment). Lines that are neither a section nor a key
+// (comments, blank lines) are kept as they are when a key is written.
+//
+// The INI libraries at hand either load a Unicode library (over half a megabyte
+// resident for a program that stores four short texts) or treat " ;" inside a value
+// as a comment, so the platform keeps these few rules itself.
 #include "platform/profile.h"
 
-#define SI_CONVERT_ICU
-#include <SimpleIni.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 
 namespace {
-bool Load(CSimpleIniA& ini, const char* file) {
-  ini.SetUnicode(false);
-  ini.SetMultiKey(false);
-  ini.SetMultiLine(false);
-  return ini.LoadFile(file) >= 0;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
 }
+
+bool SameName(std::string_view a, const char* b) {
+  const size_t n = std::strlen(b);
+  return a.size() == n && strncasecmp(a.data(), b, n) == 0;
+}
+
+enum class TLineKind { Other, Section, Key };
+
+struct TProfileLine {
+  TLineKind Kind = TLineKind::Other;
+  std::string_view Name;   // the section or the key
+  std::string_view Value;  // of a key
+};
+
+// One line without its line end: "[Skelvane]" is a section, "Callsign = N0CALL" a key,
+// anything else (";comment", a blank line, a line without '=') is neither.
+TProfileLine ParseProfileLine(std::string_view line) {
+  TProfileLine out;
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '#') return out;
+  if (t.front() == '[') {
+    const size_t close = t.find(']');
+    if (close == std::string_view::npos) return out;
+    out.Kind = TLineKind::Section;
+    out.Name = Trim(t.substr(1, close - 1));
+    return out;
+  }
+  const size_t eq = t.find('=');
+  if (eq == std::string_view::npos || eq == 0) return out;
+  out.Kind = TLineKind::Key;
+  out.Name = Trim(t.substr(0, eq));
+  out.Value = Trim(t.substr(eq + 1));
+  return out;
+}
+
+// The whole file; false when there is none or it cannot be read.
+bool ReadWhole(const char* file, std::string& text) {
+  std::FILE* f = std::fopen(file, "rb");
+  if (!f) return false;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t nl = text.find('\n');
+    lines.push_back(text.substr(0, nl));
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return lines;
+}
+
+// The value of the first key of that name in the first section of that name.
+bool FindValue(std::string_view text, const char* section, const char* key, std::string& value) {
+  bool inSection = false;
+  for (std::string_view line : SplitLines(text)) {
+    const TProfileLine p = ParseProfileLine(line);
+    if (p.Kind == TLineKind::Section) {
+      inSection = SameName(p.Name, section);
+    } else if (inSection && p.Kind == TLineKind::Key && SameName(p.Name, key)) {
+      value.assign(p.Value);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The text with the key set to value (or removed when value is null): its first line in
+// the section is replaced, or a new line follows the section's last key, or a new
+// section ends the text.
+std::string WithKey(std::string_view text, const char* section, const char* key, const char* value) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  // New lines end as the file's lines do (a profile edited on another system has CR LF).
+  const char* eol = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  // A value is one line (anything after a line end in it is not stored), kept without
+  // the blanks around it that a read would drop anyway.
+  const std::string keyLine =
+      value ? std::string(key) + " = " + std::string(Trim({value, std::strcspn(value, "\r\n")}))
+            : std::string();
+  size_t sectionAt = lines.size(), insertAt = lines.size(), keyAt = lines.size();
+  bool inSection = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TProfileLine p = ParseProfileLine(lines[i]);
+    if (p.Kind == TLineKind::Section) {
+      if (inSection) break;  // the section ended; later ones of that name are not used
+      inSection = SameName(p.Name, section);
+      if (inSection) sectionAt = insertAt = i;
+    } else if (inSection && p.Kind == TLineKind::Key) {
+      insertAt = i;
+      if (SameName(p.Name, key)) {
+        keyAt = i;
+        break;
+      }
+    }
+  }
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == keyAt) {
+      if (value) out.append(keyLine).append(eol);
+      continue;
+    }
+    out.append(lines[i]).append("\n");
+    if (i == insertAt && keyAt == lines.size() && value) out.append(keyLine).append(eol);
+  }
+  if (sectionAt == lines.size() && value) {
+    if (!out.empty()) out.append(eol);
+    out.append("[").append(section).append("]").append(eol).append(keyLine).append(eol);
+  }
+  return out;
+}
+
 }  // namespace
 
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf,
                             int size, const char* file) {
   if (!buf || size <= 0) return 0;
-  CSimpleIniA ini;
+  std::string text, found;
   const char* value = def ? def : "";
-  if (section && key && file && Load(ini, file)) value = ini.GetValue(section, key, value);
+  if (section && key && file && ReadWhole(file, text) && FindValue(text, section, key, found))
+    value = found.c_str();
   size_t n = std::strlen(value);
   if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
   std::memcpy(buf, value, n);
@@ -47,14 +179,8 @@ int GetPrivateProfileInt(const char* section, const char* key, int def, const ch
 int WritePrivateProfileString(const char* section, const char* key, const char* value,
                               const char* file) {
   if (!section || !key || !file) return 0;
-  CSimpleIniA ini;
-  Load(ini, file);  // a missing file starts empty
-  if (value)
-    ini.SetValue(section, key, value);
-  else
-    ini.Delete(section, key);
   std::string text;
-  if (ini.Save(text, false) < 0) return 0;
+  ReadWhole(file, text);  // a missing file starts empty
   // Replaced whole, so a failed write keeps the old file.
-  return WriteFileAtomically(file, text) ? 1 : 0;
+  return WriteFileAtomically(file, WithKey(text, section, key, value)) ? 1 : 0;
 }

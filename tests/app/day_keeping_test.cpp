@@ -10,19 +10,14 @@
 #include "platform/dir_lock.h"
 #include "tests/app/app_fixture.h"
 #include "weather/wxdata.h"
+#include "tests/support/files.h"
 
 namespace {
-std::string ReadAll(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 // The lines of a day file without their line ends.
 std::vector<std::string> DayLines(const std::string& name) {
   std::vector<std::string> lines;
-  std::istringstream in(ReadAll(name));
+  std::istringstream in(ReadFile(name));
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
@@ -114,7 +109,7 @@ TEST_F(DayKeeping, UnreadableFileOfTodayIsKeptAside) {
   SendRange(601, 612, 1);
   std::string err = testing::internal::GetCapturedStderr();
   Win.reset();
-  EXPECT_EQ(ReadAll("SET26100.SKV.unreadable"), broken);
+  EXPECT_EQ(ReadFile("SET26100.SKV.unreadable"), broken);
   EXPECT_EQ(PressureSlots("SET26100.SKV"), 3);
   EXPECT_EQ(err, "skelvane: SET26100.SKV could not be read; it is kept as SET26100.SKV.unreadable\n");
   EXPECT_TRUE(headless::MessageBoxes().empty());
@@ -166,7 +161,7 @@ TEST_F(DayKeeping, SecondProgramInTheDirectoryStops) {
   Pump();
   Win.reset();
   EXPECT_EQ(ExitCode(), 1);
-  EXPECT_EQ(ReadAll("SET26100.SKV"), "the first program's day");
+  EXPECT_EQ(ReadFile("SET26100.SKV"), "the first program's day");
   EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SET26100.SKV", "SKELVANE.LCK"}));
 }
 

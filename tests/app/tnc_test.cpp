@@ -11,19 +11,13 @@
 #include "tests/app/app_fixture.h"
 #include "tools/sim/tnc_sim.h"
 #include "ui/text_line.h"
+#include "tests/support/files.h"
 
 namespace {
 
 const char MatchingProfile[] =
     "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n"
     "PositInterval=5\nBeaconInterval=10\nPersonalBeacon=Test station\n";
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 // A TNC on a pseudo-terminal: what the program wrote is fed to the simulated TNC and
 // its answers go back on the line.
@@ -150,7 +144,7 @@ TEST_F(Tnc, ReadBackConverseThenReportAndBeaconOnSchedule) {
   EXPECT_EQ(Dialogs, 0);
   EXPECT_TRUE(Win->IsMenuItemEnabled(CM_TNCINFO));
   EXPECT_TRUE(Win->IsMenuItemEnabled(CM_USERDATA));
-  EXPECT_EQ(ReadAll(ProfileName), MatchingProfile);  // nothing written
+  EXPECT_EQ(ReadFile(ProfileName), MatchingProfile);  // nothing written
   EXPECT_EQ(tnc.Received, "\x03" "ECHO\rMYcall\rUnproto\rBText\rBEACON E 0\rCONV\r");
   EXPECT_STREQ(Win->Config->Callsign, "N0CALL");
   EXPECT_STREQ(Win->Config->UnprotoPath, "WIDE2-2");
@@ -181,7 +175,7 @@ TEST_F(Tnc, ReadBackConverseThenReportAndBeaconOnSchedule) {
   // Then nothing is due: a summary line every ten ticks.
   for (int i = 0; i < 10; ++i) Tick();
   EXPECT_EQ(std::string(Win->StatusLine->GetText()).rfind("Today's pressure: Max=", 0), 0u);
-  EXPECT_EQ(ReadAll("loginfo.txt"), "10:01 WxData string built: " + report + "\r\r\n" +
+  EXPECT_EQ(ReadFile("loginfo.txt"), "10:01 WxData string built: " + report + "\r\r\n" +
                                         "10:01 Beacon string built: /111001/Skelvane v0.1:Test station\r\r\n");
 }
 
@@ -207,7 +201,7 @@ TEST_F(Tnc, WithoutAProfileTheInfoDialogProgramsTheTncBeforeConverse) {
   // Not yet in converse mode, so no 0x03 before the settings.
   EXPECT_EQ(tnc.Received,
             "\x03" "ECHO\rMYcall\rUnproto\rBText\rBEACON E 0\rMYcall N0CALL-3\rUnproto APRS via WIDE1-1\rCONV\r");
-  EXPECT_EQ(ReadAll(ProfileName),
+  EXPECT_EQ(ReadFile(ProfileName),
             "[Skelvane]\nCallsign = N0CALL-3\nUnprotoPath = WIDE1-1\nLatitude = 4903.50N\nLongitude = 07201.75W\n");
   EXPECT_EQ(tnc.Tnc.Settings().MyCall, "N0CALL-3");
 

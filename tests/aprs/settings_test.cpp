@@ -13,15 +13,9 @@
 #include "platform/profile.h"
 #include "resources/resources.h"
 #include "tests/support/pty.h"
+#include "tests/support/files.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 void WriteProfile(const std::string& text) { std::ofstream(ProfileName, std::ios::binary) << text; }
 
@@ -101,7 +95,7 @@ TEST_F(Settings, AProfileInALongDirectoryKeepsItsSettings) {
   EXPECT_EQ(c.PositInterval, 3);
   Operator([](TDialog& d) { d.PressButton(IDOK); });
   c.EditBeaconData();
-  EXPECT_NE(ReadAll(deep + "/SKELVANE.INI").find("BeaconInterval = 10"), std::string::npos);
+  EXPECT_NE(ReadFile(deep + "/SKELVANE.INI").find("BeaconInterval = 10"), std::string::npos);
 }
 
 TEST_F(Settings, CheckProfileOpensTheInfoDialogAtTheFirstDifference) {
@@ -123,7 +117,7 @@ TEST_F(Settings, CheckProfileOpensTheInfoDialogAtTheFirstDifference) {
   WriteProfile(MatchingProfile);
   c->CheckProfile();
   EXPECT_EQ(Opened, 1);
-  EXPECT_EQ(ReadAll(ProfileName), MatchingProfile);  // nothing written
+  EXPECT_EQ(ReadFile(ProfileName), MatchingProfile);  // nothing written
 
   // Each of the four keys alone makes a difference; a value is compared cut to 31.
   for (const char* key : {"Callsign", "UnprotoPath", "Latitude", "Longitude"}) {
@@ -163,7 +157,7 @@ TEST_F(Settings, InfoDialogDoneComposesTheFieldsAndWritesTheProfile) {
   EXPECT_STREQ(c->Longitude, "12359.99E");
   EXPECT_EQ(c->Step, 4);
   // An INI file keeps no blanks at the ends of a value.
-  EXPECT_EQ(ReadAll(ProfileName),
+  EXPECT_EQ(ReadFile(ProfileName),
             "[Skelvane]\nCallsign = N0CALL-15\nUnprotoPath = WIDE1-1,WIDE2-1\nLatitude = 0500.07S\n"
             "Longitude = 12359.99E\n");
   EXPECT_STREQ(c->NextSetupCommand(), "MYcall N0CALL-15 \r");
@@ -274,7 +268,7 @@ TEST_F(Settings, BeaconDialogClampsRereadsAndWrites) {
   EXPECT_STREQ(c.PersonalBeacon, "Home QTH, 73 de N0CA");
   EXPECT_EQ(c.PositInterval, 10);
   EXPECT_EQ(c.BeaconInterval, 0);
-  EXPECT_EQ(ReadAll(ProfileName),
+  EXPECT_EQ(ReadFile(ProfileName),
             "[Skelvane]\nPersonalBeacon = Home QTH, 73 de N0CA\nPositInterval = 10\nBeaconInterval = 0\n");
 
   Operator([](TDialog& d) {

@@ -10,15 +10,9 @@
 
 #include "tests/support/pty.h"
 #include "weather/wxdata.h"
+#include "tests/support/files.h"
 
 namespace {
-
-std::string ReadAll(const char* path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 TReading& ReadingOf(TWxData& wx, char tag) {
   switch (tag) {
@@ -73,7 +67,7 @@ TEST_F(WxStrings, ReportOfTheExampleIs64CharactersAndIsLogged) {
   EXPECT_EQ(beaconDue, 14 * 60 + 17);
   EXPECT_STREQ(BuildBeacon(Wx, beaconDue = -1, 10, "Home QTH 73"), "/151407/Skelvane v0.1:Home QTH 73\r");
 
-  EXPECT_EQ(ReadAll("loginfo.txt"),
+  EXPECT_EQ(ReadFile("loginfo.txt"),
             "14:05 WxData string built: /151405/4000.00N/09000.00W_270/008/T045/R...p012b0013h65g015U2k\r\r\n"
             "14:07 Beacon string built: /151407/Skelvane v0.1:\r\r\n"
             "14:07 Beacon string built: /151407/Skelvane v0.1:Home QTH 73\r\r\n");
@@ -149,7 +143,7 @@ TEST_F(WxStrings, DueTestAcrossMidnightAndClockChanges) {
   EXPECT_NE(BuildWxReport(Wx, due, 10, "4000.00N", "09000.00W"), nullptr);
   EXPECT_EQ(due, 15);
   // Only the two builds were logged.
-  const std::string log = ReadAll("loginfo.txt");
+  const std::string log = ReadFile("loginfo.txt");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -145,13 +146,6 @@ bool Screenshot(const std::string& display, TImage& image, const std::string& pn
 std::string ProgramPath() { return std::string(SKELVANE_BUILD_DIR) + "/skelvane"; }
 std::string StationSimPath() { return std::string(SKELVANE_BUILD_DIR) + "/tools/skelvane-station-sim"; }
 std::string TncSimPath() { return std::string(SKELVANE_BUILD_DIR) + "/tools/skelvane-tnc-sim"; }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 TSimulator::TSimulator(const std::string& program, const std::vector<std::string>& args,
                        const std::string& dir, const std::map<std::string, std::string>& env) {

@@ -1,6 +1,7 @@
 // End-to-end harness: an Xvfb display, child processes with their own environment,
 // and screenshots read back as pixels.
 #pragma once
+#include "tests/support/files.h"
 #include <sys/types.h>
 
 #include <functional>
@@ -84,7 +85,5 @@ std::map<std::string, std::string> StationEnv(const std::string& display, const 
 // simulated station agree on a chosen moment of the day.
 std::string ZoneWhereNowIs(int hh, int mm);
 
-// Reads a whole file; empty when missing.
-std::string ReadFile(const std::string& path);
 // Waits until pred() holds or timeoutMs passes.
 bool WaitFor(int timeoutMs, const std::function<bool()>& pred);

@@ -21,9 +21,9 @@ std::string ExpectedDay(const std::vector<std::string>& records, int16& day, int
   for (const auto& r : records) wx.Ingest(r.c_str());
   day = wx.Today.DayNumber;
   year = wx.Today.Year;
-  std::ostringstream os;
+  TTextOut os;
   wx.Today.Write(os);
-  return os.str();
+  return os.Str();
 }
 
 std::string DayFileName(int year, int day) {

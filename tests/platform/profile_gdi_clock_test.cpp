@@ -43,6 +43,33 @@ TEST(Profile, CaseInsensitiveReadsAndWritesKeepTheRest) {
   EXPECT_STREQ(beacon, "Home WX");
 }
 
+// A write changes only the key's own line: comments, blank lines, CR LF line ends and
+// other sections stay byte for byte; a ';' in a value is text, the first key counts,
+// and a line end inside a value goes no further than its line.
+TEST(Profile, WriteChangesOnlyTheKeysLine) {
+  TScratchDir dir;
+  const std::string before =
+      "; operator notes\r\n[Skelvane]\r\nCallsign = AB1CDE\r\n\r\nBeacon=WX ; 73\r\n"
+      "callsign = SECOND\r\n[Other]\r\nKeep = yes\r\n";
+  { std::ofstream("SKELVANE.INI", std::ios::binary) << before; }
+  char buf[32];
+  GetPrivateProfileString("Skelvane", "beacon", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "WX ; 73");
+  GetPrivateProfileString("Skelvane", "CallSign", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "AB1CDE");
+
+  EXPECT_EQ(WritePrivateProfileString("Skelvane", "Callsign", " N0CALL-9 \n[Evil]", "SKELVANE.INI"), 1);
+  EXPECT_EQ(WritePrivateProfileString("Skelvane", "PositInterval", "5", "SKELVANE.INI"), 1);
+  EXPECT_EQ(WritePrivateProfileString("New", "Key", "v", "SKELVANE.INI"), 1);
+  std::ifstream f("SKELVANE.INI", std::ios::binary);
+  std::string after((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after,
+            "; operator notes\r\n[Skelvane]\r\nCallsign = N0CALL-9\r\n\r\nBeacon=WX ; 73\r\n"
+            "callsign = SECOND\r\nPositInterval = 5\r\n[Other]\r\nKeep = yes\r\n\r\n[New]\r\nKey = v\r\n");
+  GetPrivateProfileString("Evil", "x", "none", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "none");
+}
+
 // A link planted at the old temporary name is never written through.
 TEST(Profile, WriteNeverFollowsALinkAtTheTemporaryName) {
   TScratchDir dir;

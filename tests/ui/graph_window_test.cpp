@@ -54,6 +54,24 @@ struct GraphTest : ::testing::Test {
 };
 
 // Horizontal grid lines as the y of each.
+// A day with `high` in slot 10 and `low` in a later slot: a wind series for a floored
+// graph, a plain one otherwise.
+struct TTwoValues {
+  TTwoValues(int16 high, int16 lowSlot, int16 low, uint16 floor) : Floor(floor) {
+    if (floor) {
+      Wind.TakeWind(10, high, 90);
+      Wind.TakeWind(lowSlot, low, 180);
+    } else {
+      Stat.Add(10, high);
+      Stat.Add(lowSlot, low);
+    }
+  }
+  const TDaySeries& Series() const { return Floor ? static_cast<const TDaySeries&>(Wind) : Stat; }
+  TStatSeries Stat;
+  TWindSeries Wind;
+  uint16 Floor;
+};
+
 std::vector<int> GridRows(const std::vector<TSeg>& segs) {
   std::vector<int> ys;
   for (const auto& s : segs)
@@ -150,18 +168,8 @@ TEST_F(GraphTest, ScaleFollowsTheData) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TStatSeries stat;
-    TWindSeries wind;
-    const TDaySeries* s = &stat;
-    if (c.floor) {
-      wind.TakeWind(10, c.high, 90);
-      wind.TakeWind(200, c.low, 180);
-      s = &wind;
-    } else {
-      stat.Add(10, c.high);
-      stat.Add(200, c.low);
-    }
-    auto g = Make(*s, c.floor);
+    TTwoValues day(c.high, 200, c.low, c.floor);
+    auto g = Make(day.Series(), c.floor);
     EXPECT_EQ(g->Top(), c.top);
     EXPECT_EQ(g->Bottom(), c.bottom);
     EXPECT_EQ(g->YStep(), c.ystep);
@@ -265,18 +273,8 @@ TEST_F(GraphTest, GarbledValuesRescaleOnceAndThenDraw) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TStatSeries stat;
-    TWindSeries wind;
-    const TDaySeries* s = &stat;
-    if (c.floor) {
-      wind.TakeWind(10, c.high, 90);
-      wind.TakeWind(20, c.low, 90);
-      s = &wind;
-    } else {
-      stat.Add(10, c.high);
-      stat.Add(20, c.low);
-    }
-    auto g = Make(*s, c.floor);
+    TTwoValues day(c.high, 20, c.low, c.floor);
+    auto g = Make(day.Series(), c.floor);
     auto bars = Bars(PaintSegments(*g));
     EXPECT_EQ(headless::Invalidations(*g).Count, 0) << "paint asked for another paint";
     EXPECT_EQ(bars.size(), 2u);

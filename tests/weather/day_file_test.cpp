@@ -16,14 +16,9 @@
 #include "weather/day_file.h"
 #include "weather/day_report.h"
 #include "wx_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
-std::string ReadFile(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 void WriteFile(const std::string& name, const std::string& content) {
   std::ofstream f(name, std::ios::binary);
@@ -97,7 +92,7 @@ TEST(CellLine, Parse) {
 
 TEST(CellLine, ReaderBoundsLongLines) {
   std::string longLine(5000, '7');
-  std::istringstream in("Pressure\r\n" + std::string(31, 'a') + "\r\n" + std::string(32, 'b') +
+  TTextIn in("Pressure\r\n" + std::string(31, 'a') + "\r\n" + std::string(32, 'b') +
                         "\n" + longLine + "\r\nlast");
   TDayFileLine line;
   EXPECT_EQ(ReadDayFileLine(in, line), TLineRead::Line);
@@ -329,16 +324,16 @@ TEST_F(DayFile, MissingOrUnreadableFileLeavesTheSetUnchanged) {
   FillToday(5);
   std::string before, after;
   {
-    std::ostringstream os;
+    TTextOut os;
     Wx->Today.Write(os);
-    before = os.str();
+    before = os.Str();
   }
   EXPECT_EQ(Wx->LoadDay(0), 0);
   std::filesystem::create_directory("SET97004.SKV");
   EXPECT_EQ(Wx->LoadDay(0), 0);
-  std::ostringstream os;
+  TTextOut os;
   Wx->Today.Write(os);
-  EXPECT_EQ(os.str(), before);
+  EXPECT_EQ(os.Str(), before);
   EXPECT_EQ(Wx->LoadDay(1), 0);  // yesterday, still SET00000.SKV
 }
 
@@ -503,11 +498,11 @@ TEST_F(DayFile, LineEndsCrLfLfAndCrReadAlike) {
     TDayFileState state = TDayFileState::Missing;
     EXPECT_EQ(Wx->LoadDay(0, &state), 1);
     EXPECT_EQ(state, TDayFileState::Read);
-    std::ostringstream os;
+    TTextOut os;
     Wx->Today.Write(os);
-    if (expected.empty()) expected = os.str();
+    if (expected.empty()) expected = os.Str();
     EXPECT_EQ(Wx->Today.Pressure.GetMax(287), 10290);
-    EXPECT_EQ(os.str(), expected) << "line end " << (end[0] == '\r' ? (end[1] ? "CR LF" : "CR") : "LF");
+    EXPECT_EQ(os.Str(), expected) << "line end " << (end[0] == '\r' ? (end[1] ? "CR LF" : "CR") : "LF");
   }
 }
 

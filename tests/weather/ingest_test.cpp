@@ -20,7 +20,9 @@ std::string Snapshot(const TWxData& wx) {
   for (const TDaySet* set : {&wx.Today, &wx.Yesterday}) {
     os << set->DayNumber << ',' << set->Year << ',' << set->Pressure.DayCell.Count << ','
        << set->WindSpeed.DayCell.Sum << '\n';
-    set->Write(os);
+    TTextOut day;
+    set->Write(day);
+    os << day.Str();
   }
   return os.str();
 }
