@@ -79,13 +79,20 @@ bool ReadWhole(const char* file, std::string& text) {
   return ok;
 }
 
+// Lines end at LF, CR LF or a CR alone (a file from another system): a value never
+// holds a line end, which would split a beacon text in two on the air. A line keeps the
+// CR it ends with; the parser trims it, and a write ends that line with CR LF.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
-    const size_t nl = text.find('\n');
-    lines.push_back(text.substr(0, nl));
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      lines.push_back(text);
+      break;
+    }
+    const bool cr = text[end] == '\r';
+    lines.push_back(text.substr(0, cr ? end + 1 : end));
+    text.remove_prefix(cr && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1);
   }
   return lines;
 }

@@ -70,6 +70,23 @@ TEST(Profile, WriteChangesOnlyTheKeysLine) {
   EXPECT_STREQ(buf, "none");
 }
 
+// A CR alone ends a line too: a value read never holds one (it would split a beacon
+// text on the air), and a file with such line ends keeps its keys through a write.
+TEST(Profile, CarriageReturnAloneEndsALine) {
+  TScratchDir dir;
+  { std::ofstream("SKELVANE.INI", std::ios::binary) << "[Skelvane]\rPersonalBeacon=Home\rCONV\rPositInterval=5\r"; }
+  char buf[32];
+  GetPrivateProfileString("Skelvane", "PersonalBeacon", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "Home");
+  EXPECT_EQ(GetPrivateProfileInt("Skelvane", "PositInterval", 7, "SKELVANE.INI"), 5);
+  EXPECT_EQ(WritePrivateProfileString("Skelvane", "Callsign", "N0CALL", "SKELVANE.INI"), 1);
+  GetPrivateProfileString("Skelvane", "PersonalBeacon", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "Home");
+  GetPrivateProfileString("Skelvane", "Callsign", "", buf, sizeof buf, "SKELVANE.INI");
+  EXPECT_STREQ(buf, "N0CALL");
+  EXPECT_EQ(GetPrivateProfileInt("Skelvane", "PositInterval", 7, "SKELVANE.INI"), 5);
+}
+
 // A link planted at the old temporary name is never written through.
 TEST(Profile, WriteNeverFollowsALinkAtTheTemporaryName) {
   TScratchDir dir;

@@ -1,10 +1,10 @@
 // Invariants of the day statistics, shared by the fuzz targets that build or load days.
 #pragma once
-#include <sstream>
 #include <string>
 
 #include "tests/fuzz/support/fuzz_check.h"
 #include "weather/day_set.h"
+#include "weather/day_text.h"
 
 namespace daycheck {
 
@@ -39,17 +39,17 @@ inline void Set(const TDaySet& d) {
 }
 
 inline std::string Saved(const TDaySet& d) {
-  std::ostringstream os;
+  TTextOut os;
   d.Write(os);
   FUZZ_CHECK(static_cast<bool>(os), "a day set writes without a stream error");
-  return os.str();
+  return os.Str();
 }
 
 // The day a saved text loads as.
 inline TDaySet Reloaded(const std::string& text) {
   TDaySet d;
   d.Clear();
-  std::istringstream is(text);
+  TTextIn is(text);
   d.Read(is);
   return d;
 }
@@ -68,7 +68,7 @@ inline void RoundTrip(const TDaySet& d) {
   const std::string first = Saved(d);
   TDaySet back;
   back.Clear();
-  std::istringstream is(first);
+  TTextIn is(first);
   int sections = 0;
   back.Read(is, &sections);
   FUZZ_CHECK(sections == 4, "a saved day has its four sections");
@@ -88,7 +88,7 @@ inline void RoundTrip(const TDaySet& d) {
   const std::string second = Saved(back);
   TDaySet again;
   again.Clear();
-  std::istringstream is2(second);
+  TTextIn is2(second);
   again.Read(is2);
   FUZZ_CHECK(Saved(again) == second, "a loaded day saves and loads back unchanged");
 }

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/sim/station_feed.h"
 #include "tools/sim/station_sim.h"
 #include "tools/sim/tnc_sim.h"
+#include "weather/day_text.h"
 #include "weather/wxdata.h"
 
 namespace fs = std::filesystem;
@@ -79,9 +79,9 @@ void DayFile() {
     std::snprintf(line, sizeof line, "%s", FormatRecord(s).c_str());
     wx.Ingest(line);
   }
-  std::ostringstream os;
+  TTextOut os;
   wx.Today.Write(os);
-  Write("day_file", "two-hours", os.str());
+  Write("day_file", "two-hours", os.Str());
   Write("day_file", "pressure-only-lf", "Pressure\n10132 10128 10130\n\n-5 -7 -6\n");
 }
 
