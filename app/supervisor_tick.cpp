@@ -11,6 +11,8 @@
 #include "weather/wxdata.h"
 
 void TStationWindow::OnTimer() {
+  // Ahead of the guard: a dialog held open inside a tick must not keep the station away.
+  WatchStation();
   if (TickBusy) return;
   TBusyGuard busy(TickBusy);
 
@@ -25,7 +27,7 @@ void TStationWindow::OnTimer() {
       TncSearchTimeout();
       return;
     }
-    if (TickCount == 10) StatusLine->SetText("");
+    if (TickCount == 10) ShowStatus("");
   }
 
   if (ScanState == SeekStation || ScanState == SeekTnc) {
@@ -44,16 +46,17 @@ void TStationWindow::OnTimer() {
         }
       }
     }
-  } else if (TncPort >= 0) {
+  } else if (TncPort >= 0 && !TncLoss.Lost) {
     TncCycle();
   } else if (TickCount >= 10) {
-    // Running without a TNC.
-    StatusLine->SetText(WxData->NextSummaryLine());
+    // Running without a TNC, or while it is lost.
+    ShowStatus(WxData->NextSummaryLine());
     TickCount = 0;
   }
 
-  // End phase.
+  // End phase. A TNC lost while the cycle read it is told in the same tick.
   if (ScanState == SeekTnc) ProbeCandidates();
+  WatchTnc();
   if (TickCount < 1000) ++TickCount;
 }
 

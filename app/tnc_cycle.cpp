@@ -65,7 +65,7 @@ void TStationWindow::TncCycle() {
     } else if (const char* beacon = BuildBeacon(*WxData, NextBeacon, Config->BeaconInterval, Config->PersonalBeacon)) {
       SendToAir(beacon);
     } else {
-      StatusLine->SetText(WxData->NextSummaryLine());
+      ShowStatus(WxData->NextSummaryLine());
       TickCount = 0;
     }
   }
