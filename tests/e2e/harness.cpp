@@ -193,3 +193,21 @@ std::string ZoneWhereNowIs(int hh, int mm) {
   std::snprintf(tz, sizeof tz, "SKV%c%02d:%02d", offset >= 0 ? '-' : '+', a / 60, a % 60);
   return tz;
 }
+
+bool Changed(const TImage& a, const TImage& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return true;
+  return false;
+}
+
+std::string OnDisplay(const std::string& display, const std::string& command) {
+  std::string cmd = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}

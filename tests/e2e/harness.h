@@ -52,6 +52,9 @@ struct TImage {
   }
 };
 
+// True when any pixel of the rectangle differs between the two screenshots.
+bool Changed(const TImage& a, const TImage& b, int x0, int y0, int x1, int y1);
+
 // Takes a screenshot of the whole display; saves it as PNG too when pngPath is given.
 bool Screenshot(const std::string& display, TImage& image, const std::string& pngPath = "");
 
@@ -83,6 +86,9 @@ std::map<std::string, std::string> StationEnv(const std::string& display, const 
 // A time zone in which the local time is now hh:mm, so that the computer and the
 // simulated station agree on a chosen moment of the day.
 std::string ZoneWhereNowIs(int hh, int mm);
+
+// Runs a shell command with the display set; its standard output.
+std::string OnDisplay(const std::string& display, const std::string& command);
 
 // Reads a whole file; empty when missing.
 std::string ReadFile(const std::string& path);
