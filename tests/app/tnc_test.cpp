@@ -390,3 +390,36 @@ TEST_F(Tnc, StationComesBackWhileTheInfoDialogIsOpen) {
   EXPECT_FALSE(lostInDialog);
   EXPECT_EQ(timeInDialog, 601);
 }
+
+// Without the station nothing stamped with its frozen clock goes on the air; the report
+// that was due goes out with the first readings after its return.
+TEST_F(Tnc, LostStationHoldsReportsBackUntilItReturns) {
+  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+  auto station = Plug(1);
+  TTestPty& com2 = Present(2);
+  SetClock(10);
+  Start();
+  station->Send(Record(600) + "\r");
+  Tick();
+  TTncPeer tnc(com2);
+  tnc.Serve();
+  CountDialogs();
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  station->Send(Record(601) + "\r");
+  Pump();
+  Unplug(1, station);
+  Pump();
+  for (int i = 0; i < 30; ++i) {
+    Tick();
+    tnc.Serve();
+  }
+  EXPECT_TRUE(tnc.OnAir.empty());
+  EXPECT_STREQ(Win->StatusLine->GetText(), "WX station COM port lost.  Readings are not live.");
+
+  station = Plug(1);
+  ASSERT_TRUE(TickUntil(tnc, ReopenTicks, [&] { return !Win->StationLoss.Lost; }));
+  station->Send(Record(602) + "\r");
+  Pump();
+  ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
+  EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL>APRS,WIDE2-2:/111002/", 0), 0u) << tnc.OnAir[0];
+}

@@ -61,13 +61,19 @@ TEST_F(RobustnessE2E, BothAdaptersComeBackAndTheWorkGoesOn) {
   const std::string rec1 = Dir.Path() + "/tnc-1.bin", rec2 = Dir.Path() + "/tnc-2.bin";
   // Each station sends a fixed number of records and then keeps the line open, silent,
   // so that everything it sent reaches the program before its line goes.
-  auto station = std::make_unique<TSimulator>(
-      StationSimPath(), std::vector<std::string>{"--interval-ms", "200", "--count", "30", "--hold", "--log", log1}, "/tmp");
-  auto tnc = Tnc(rec1);
-  ASSERT_FALSE(station->Path().empty());
-  ASSERT_FALSE(tnc->Path().empty());
-  PointLink(stationLink, station->Path());
-  PointLink(tncLink, tnc->Path());
+  std::unique_ptr<TSimulator> station, tnc;
+  auto plug = [&](const std::string& log, int records, const std::string& rec) {
+    station = std::make_unique<TSimulator>(
+        StationSimPath(),
+        std::vector<std::string>{"--interval-ms", "200", "--count", std::to_string(records), "--hold", "--log", log},
+        "/tmp");
+    tnc = Tnc(rec);
+    ASSERT_FALSE(station->Path().empty());
+    ASSERT_FALSE(tnc->Path().empty());
+    PointLink(stationLink, station->Path());
+    PointLink(tncLink, tnc->Path());
+  };
+  ASSERT_NO_FATAL_FAILURE(plug(log1, 30, rec1));
   auto program = Program(stationLink, tncLink);
 
   ASSERT_TRUE(WaitFor(30000, [&] { return ReadFile(rec1).find("CONV\r") != std::string::npos; })) << ReadFile(rec1);
@@ -84,13 +90,7 @@ TEST_F(RobustnessE2E, BothAdaptersComeBackAndTheWorkGoesOn) {
   ASSERT_TRUE(Screenshot(X.Display(), lost, Dir.Path() + "/lost.png"));
   ASSERT_TRUE(program->Running());
 
-  auto station2 = std::make_unique<TSimulator>(
-      StationSimPath(), std::vector<std::string>{"--interval-ms", "200", "--count", "15", "--hold", "--log", log2}, "/tmp");
-  auto tnc2 = Tnc(rec2);
-  ASSERT_FALSE(station2->Path().empty());
-  ASSERT_FALSE(tnc2->Path().empty());
-  PointLink(stationLink, station2->Path());
-  PointLink(tncLink, tnc2->Path());
+  ASSERT_NO_FATAL_FAILURE(plug(log2, 15, rec2));
   ASSERT_TRUE(ErrSays("skelvane: COM1 (" + stationLink + "): the weather station is back\n", 15000)) << ReadFile(Err);
   ASSERT_TRUE(ErrSays("skelvane: COM2 (" + tncLink + "): the TNC is back; reading its settings again\n", 15000))
       << ReadFile(Err);
@@ -104,8 +104,8 @@ TEST_F(RobustnessE2E, BothAdaptersComeBackAndTheWorkGoesOn) {
 
   // A second is what is asked; more only for a loaded machine.
   EXPECT_EQ(program->Stop(SIGTERM, 5000), 0);
-  station2->Process().Stop(SIGTERM);
-  tnc2->Process().Stop(SIGTERM);
+  station->Process().Stop(SIGTERM);
+  tnc->Process().Stop(SIGTERM);
   // The record that identified the station is not taken; every other one is.
   std::vector<std::string> taken = Lines(ReadFile(log1));
   taken.erase(taken.begin());
