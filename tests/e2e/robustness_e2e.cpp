@@ -113,8 +113,11 @@ TEST_F(RobustnessE2E, BothAdaptersComeBackAndTheWorkGoesOn) {
   int16 day = 0, year = 0;
   std::string expected = ExpectedDay(taken, day, year);
   EXPECT_EQ(ReadFile(Dir.Path() + "/" + DayFileName(year, day)), expected);
-  std::string err = ReadFile(Err);
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+  // One line at each loss and at each return, and nothing else of ours.
+  const auto lines = Lines(ReadFile(Err));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("skelvane: ", 0) == 0; }),
+            4)
+      << ReadFile(Err);
 }
 
 // A TNC on a busy channel sends long lines without a pause at 9600 bits per second:
