@@ -157,6 +157,9 @@ TSimulator::TSimulator(const std::string& program, const std::vector<std::string
                        const std::string& dir, const std::map<std::string, std::string>& env) {
   static int serial = 0;
   Out = dir + "/sim-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".out";
+  // A file of an earlier run whose process had the same id would be read before the
+  // child empties it, and give that run's device.
+  std::remove(Out.c_str());
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   Child = std::make_unique<TChild>(argv, env, dir, Out);
@@ -167,6 +170,11 @@ TSimulator::TSimulator(const std::string& program, const std::vector<std::string
     DevicePath = s.substr(0, nl);
     return true;
   });
+}
+
+TSimulator::~TSimulator() {
+  Child.reset();
+  std::remove(Out.c_str());
 }
 
 std::map<std::string, std::string> StationEnv(const std::string& display, const std::string& com1,

@@ -69,6 +69,9 @@ class TSimulator {
 public:
   TSimulator(const std::string& program, const std::vector<std::string>& args,
              const std::string& dir, const std::map<std::string, std::string>& env = {});
+  ~TSimulator();
+  TSimulator(const TSimulator&) = delete;
+  TSimulator& operator=(const TSimulator&) = delete;
   const std::string& Path() const { return DevicePath; }
   TChild& Process() { return *Child; }
 
