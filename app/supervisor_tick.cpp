@@ -1,5 +1,6 @@
 // The supervisor tick: every 500 ms it finds the station, then searches for the
-// TNC, then runs the TNC dialogue or shows the daily summary lines in turn.
+// TNC, then runs the TNC dialogue or shows the daily summary lines in turn; all along
+// it watches the station's and the TNC's ports for a loss and their return.
 #include <cstring>
 
 #include "app/station_window.h"

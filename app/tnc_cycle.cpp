@@ -63,7 +63,7 @@ void TStationWindow::TncCycle() {
     // stamped with them would pass stale weather off as live. They are due again once
     // it is back.
     if (StationLoss.Lost) {
-      ShowStatus("");
+      StatusLine->SetText(LossText());
       TickCount = 0;
     } else if (const char* report = BuildWxReport(*WxData, NextWxReport, Config->PositInterval, Config->Latitude,
                                            Config->Longitude)) {
