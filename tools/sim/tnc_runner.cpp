@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstring>
 
 #include "tools/sim/arg_reader.h"
@@ -111,19 +111,21 @@ private:
 };
 
 // Traffic on the line at a steady rate: whole lines, as many as the time since the
-// start pays for.
+// last ones pays for. A line never runs ahead of its speed, so time not used (the
+// line was full, the speed changed) is not made up in a burst.
 class TFlood {
 public:
-  TFlood(const TTncOptions& o, TSimDevice& device) : O(o), Device(device), Start(std::chrono::steady_clock::now()) {}
+  TFlood(const TTncOptions& o, TSimDevice& device) : O(o), Device(device), Last(std::chrono::steady_clock::now()) {}
   void Send() {
     if (O.FloodLength == 0) return;
     const int rate = O.FloodRate >= 0 ? O.FloodRate : (Device.LineSpeed() > 0 ? Device.LineSpeed() : 9600);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    for (int i = 0; i < 64; ++i) {
-      const std::string line = FloodLine(Lines, O.FloodLength);
-      if (rate > 0 && static_cast<double>(Bytes + line.size()) * 10 > seconds * rate) break;
-      if (!Device.Write(line)) break;
-      Bytes += line.size();
+    const auto now = std::chrono::steady_clock::now();
+    const double line = static_cast<double>(O.FloodLength + 2);
+    Credit = std::min(Credit + std::chrono::duration<double>(now - Last).count() * rate / 10, 2 * line);
+    Last = now;
+    for (int i = 0; i < 64 && (rate == 0 || Credit >= line); ++i) {
+      if (!Device.Write(FloodLine(Lines, O.FloodLength))) break;
+      Credit -= line;
       ++Lines;
     }
   }
@@ -131,8 +133,8 @@ public:
 private:
   const TTncOptions& O;
   TSimDevice& Device;
-  std::chrono::steady_clock::time_point Start;
-  uint64_t Bytes = 0;
+  std::chrono::steady_clock::time_point Last;
+  double Credit = 0;  // bytes the line could have carried and has not
   long Lines = 0;
 };
 
