@@ -15,6 +15,15 @@ extern const int16 BaudTable[4];
 
 enum : int16 { Running = 0, SeekStation = 1, SeekTnc = 2 };
 
+// A port whose line hung up, watched for its return.
+struct TPortLoss {
+  int16 Lost = 0;  // 1 from the tick that noticed the loss until the port works again
+  int16 Wait = 0;  // ticks since the last attempt to reopen it
+};
+
+// Ticks between attempts to reopen a lost port (3 seconds).
+constexpr int16 ReopenTicks = 6;
+
 class TStationWindow : public TWindow {
 public:
   TStationWindow(TWindow* parent, const char* title);
@@ -60,6 +69,8 @@ public:
   int16 TncPort = -1;
   TTextLine* TncLine = nullptr;
   int16 StationPort = -1;
+  TPortLoss StationLoss;
+  TPortLoss TncLoss;
 
 private:
   bool LockDirectory();
@@ -73,6 +84,17 @@ private:
   void TncCycle();
   void QueryAnswered();
   void SendToAir(const char* text);
+  // The station's and the TNC's port: a loss is told, and the port is reopened once
+  // it can be. The station is watched on every tick, even one held up by a dialog.
+  void WatchStation();
+  void WatchTnc();
+  // True on the tick on which the port works again.
+  bool WatchPort(int16 index, TPortLoss& loss, const char* role, const char* after);
+  // What the status line shows while a port is lost, null while both work.
+  const char* LossText() const;
+  // Shows text in the status line, or the loss while there is one.
+  void ShowStatus(const char* text);
+  int16 WatchBusy = 0;
   bool IsCandidate(int i) const { return Ports[i] != nullptr && i != StationPort; }
   // Keeps every graph dialog that exists current after a batch of records.
   void UpdateGraphs(bool rolled);

@@ -1,5 +1,6 @@
 // The supervisor tick: every 500 ms it finds the station, then searches for the
-// TNC, then runs the TNC dialogue or shows the daily summary lines in turn.
+// TNC, then runs the TNC dialogue or shows the daily summary lines in turn; all along
+// it watches the station's and the TNC's ports for a loss and their return.
 #include <cstring>
 
 #include "app/station_window.h"
@@ -11,6 +12,8 @@
 #include "weather/wxdata.h"
 
 void TStationWindow::OnTimer() {
+  // Ahead of the guard: a dialog held open inside a tick must not keep the station away.
+  WatchStation();
   if (TickBusy) return;
   TBusyGuard busy(TickBusy);
 
@@ -25,7 +28,7 @@ void TStationWindow::OnTimer() {
       TncSearchTimeout();
       return;
     }
-    if (TickCount == 10) StatusLine->SetText("");
+    if (TickCount == 10) ShowStatus("");
   }
 
   if (ScanState == SeekStation || ScanState == SeekTnc) {
@@ -44,16 +47,17 @@ void TStationWindow::OnTimer() {
         }
       }
     }
-  } else if (TncPort >= 0) {
+  } else if (TncPort >= 0 && !TncLoss.Lost) {
     TncCycle();
   } else if (TickCount >= 10) {
-    // Running without a TNC.
-    StatusLine->SetText(WxData->NextSummaryLine());
+    // Running without a TNC, or while it is lost.
+    ShowStatus(WxData->NextSummaryLine());
     TickCount = 0;
   }
 
-  // End phase.
+  // End phase. A TNC lost while the cycle read it is told in the same tick.
   if (ScanState == SeekTnc) ProbeCandidates();
+  WatchTnc();
   if (TickCount < 1000) ++TickCount;
 }
 

@@ -59,13 +59,19 @@ void TStationWindow::TncCycle() {
       ConverseMode = 1;
     }
   } else if (TickCount >= 10) {
-    if (const char* report = BuildWxReport(*WxData, NextWxReport, Config->PositInterval, Config->Latitude,
+    // Without the station its readings and its clock stand still: a report or a beacon
+    // stamped with them would pass stale weather off as live. They are due again once
+    // it is back.
+    if (StationLoss.Lost) {
+      StatusLine->SetText(LossText());
+      TickCount = 0;
+    } else if (const char* report = BuildWxReport(*WxData, NextWxReport, Config->PositInterval, Config->Latitude,
                                            Config->Longitude)) {
       SendToAir(report);
     } else if (const char* beacon = BuildBeacon(*WxData, NextBeacon, Config->BeaconInterval, Config->PersonalBeacon)) {
       SendToAir(beacon);
     } else {
-      StatusLine->SetText(WxData->NextSummaryLine());
+      ShowStatus(WxData->NextSummaryLine());
       TickCount = 0;
     }
   }

@@ -1,6 +1,8 @@
 // The serial communications driver. COMn maps to the device in the environment
 // variable SKELVANE_COMn, or to /dev/ttyS(n-1) when it is unset.
 #pragma once
+#include <string>
+
 #include "platform/types.h"
 
 constexpr uint16 CE_RXOVER = 0x0001;   // the driver's receive queue overflowed
@@ -51,3 +53,6 @@ int TransmitCommChar(int16 id, char c);
 bool EnableCommNotification(int16 id, HWND hwnd, int16 rxThreshold, int16 txThreshold);
 // 0 on success.
 int CloseComm(int16 id);
+// The device COMn maps to ("/dev/ttyUSB0"), for messages that must name it to the
+// operator; empty for a port number outside 1..9.
+std::string CommDevicePath(uint16 port);

@@ -12,6 +12,19 @@ namespace {
 constexpr uint16 kQueueSize = 8192;
 constexpr char kCR = 13;
 constexpr char kLF = 10;
+
+// The device-control string, for port 2 at 2400: "COM2:2400,n,8,1", and the device
+// name in its first four characters. Room for a five-digit speed too
+// ("COM9:19200,n,8,1" is 16 characters before its NUL).
+struct TCommDef {
+  char Def[24];
+  char Name[5];
+  TCommDef(uint16 port, uint16 speed) {
+    std::snprintf(Def, sizeof Def, "COM%u:%u,n,8,1", static_cast<unsigned>(port), static_cast<unsigned>(speed));
+    std::memcpy(Name, Def, 4);
+    Name[4] = 0;
+  }
+};
 }  // namespace
 
 TCommPort::TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner) {
@@ -19,22 +32,16 @@ TCommPort::TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owne
   // overflow on every read.
   if (bufferSize < 2 || port < 1 || port > 9) return;
   OwnerWindow = owner;
+  Port = port;
+  Speed = speed;
 
-  // The device-control string, for port 2 at 2400: "COM2:2400,n,8,1". Room for a
-  // five-digit speed too ("COM9:19200,n,8,1" is 16 characters before its NUL).
-  char def[24];
-  std::snprintf(def, sizeof def, "COM%u:%u,n,8,1", static_cast<unsigned>(port),
-                static_cast<unsigned>(speed));
-  char name[5];
-  std::memcpy(name, def, 4);
-  name[4] = 0;
-
-  DeviceId = OpenComm(name, kQueueSize, kQueueSize);
+  const TCommDef def(port, speed);
+  DeviceId = OpenComm(def.Name, kQueueSize, kQueueSize);
   if (DeviceId < 0) {
     Report("Problem opening COM device.");
     return;
   }
-  if (BuildCommDCB(def, &Dcb) != 0) {
+  if (BuildCommDCB(def.Def, &Dcb) != 0) {
     Report("Problem attaching to COM device.");
     return;
   }
@@ -95,7 +102,13 @@ int TCommPort::ReadLine() {
 
   int got = ReadComm(DeviceId, RxBuffer + RxCount, BufferSize - RxCount - 1);
   if (got < 0) {
+    // The line has hung up. The device is let go at once: an adapter that holds an
+    // open descriptor cannot come back under its own name.
     RxCount = 0;
+    SkipToLineEnd = false;
+    CloseComm(DeviceId);
+    DeviceId = -1;
+    Lost = true;
     ReportLater("Problem reading COM device.");
     return 0;
   }
@@ -156,6 +169,25 @@ void TCommPort::DropPartialLine() {
   while (keep > 0 && RxBuffer[keep - 1] != kCR) --keep;
   RxCount = keep;
   SkipToLineEnd = false;
+}
+
+int TCommPort::Reopen() {
+  if (!Lost || BufferSize == 0) return 0;
+  const TCommDef def(Port, Speed);
+  int16 id = OpenComm(def.Name, kQueueSize, kQueueSize);
+  if (id < 0) return 0;
+  TDCB dcb;
+  if (BuildCommDCB(def.Def, &dcb) != 0 || SetCommState(&dcb) != 0) {
+    CloseComm(id);
+    return 0;
+  }
+  DeviceId = id;
+  Dcb = dcb;
+  RxCount = 0;
+  SkipToLineEnd = false;
+  LineBuffer[0] = 0;
+  Lost = false;
+  return 1;
 }
 
 int TCommPort::WriteString(const char* text) {

@@ -24,6 +24,9 @@ public:
   int TransmitChar(char c);
   // Asks for notification messages to OwnerWindow once rxThreshold bytes wait.
   int EnableNotification(int16 rxThreshold, int16 txThreshold);
+  // After a loss: opens the same COM port again at the same speed, quietly (the device
+  // may simply not be back yet). 1 when the channel works again, with no bytes held.
+  int Reopen();
 
   char* RxBuffer = nullptr;  // owned; bytes not yet given out as a line
   uint16 RxCount = 0;
@@ -32,6 +35,9 @@ public:
   TDCB Dcb;
   char* LineBuffer = nullptr;  // owned; the last complete line, NUL-terminated
   TWindow* OwnerWindow = nullptr;
+  // The line hung up (an adapter unplugged): the device has been closed, the buffers
+  // are kept for Reopen.
+  bool Lost = false;
 
 private:
   void Report(const char* text);
@@ -43,4 +49,6 @@ private:
   // Keeps only the complete lines held, dropping the bytes after the last line end.
   void DropPartialLine();
   bool SkipToLineEnd = false;  // the rest of an overlong line is still arriving
+  uint16 Port = 0;             // the COM port number and speed it was opened with
+  uint16 Speed = 0;
 };

@@ -185,3 +185,8 @@ int CloseComm(int16 id) {
   Devices()[static_cast<size_t>(id)].reset();
   return 0;
 }
+
+std::string CommDevicePath(uint16 port) {
+  if (port < 1 || port > kMaxComPorts) return "";
+  return ComDevicePath(port);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,21 @@ struct AppTest : ::testing::Test {
     Com[n - 1] = std::make_unique<TTestPty>();
     MapComPort(n, Com[n - 1]->Path());
     return *Com[n - 1];
+  }
+  // A pseudo-terminal behind COMn through a link, as an adapter is reached through
+  // /dev/serial/by-id/...; plugging again points the link at a new one.
+  std::string Link(int n) const { return Dir.Path() + "/com" + std::to_string(n) + "-by-id"; }
+  std::unique_ptr<TTestPty> Plug(int n) {
+    auto pty = std::make_unique<TTestPty>();
+    PointLink(Link(n), pty->Path());
+    MapComPort(n, Link(n));
+    return pty;
+  }
+  // The device hangs up and its link goes, as when the adapter is pulled out.
+  void Unplug(int n, std::unique_ptr<TTestPty>& pty) {
+    pty->Hangup();
+    pty.reset();
+    std::filesystem::remove(Link(n));
   }
   TStationWindow& Start() {
     Win = std::make_unique<TStationWindow>(nullptr, "Skelvane");

@@ -181,3 +181,52 @@ TEST_F(Supervisor, UnpluggedStationIsReportedOnce) {
   EXPECT_FALSE(w.CloseRequested());
   EXPECT_EQ(w.WxData->Time.Value, 601);
 }
+
+// The station's adapter drops out and comes back under the same name (the link stands
+// for /dev/serial/by-id/...), twice: each loss is told once, the status line says the
+// readings are not live for as long as it lasts, and the feed resumes with no restart.
+TEST_F(Supervisor, StationThatComesBackIsReopenedAndTheFeedResumes) {
+  const std::string link = Link(1);
+  auto pty = Plug(1);
+  SetClock(10);
+  TStationWindow& w = Start();
+  pty->Send(Record(600) + "\r");
+  Tick();
+  ASSERT_EQ(w.StationPort, 0);
+  int minute = 601;
+  pty->Send(Record(minute) + "\r");
+  Pump();
+  ASSERT_EQ(w.WxData->Time.Value, minute);
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testing::internal::CaptureStderr();
+    Unplug(1, pty);
+    Pump();
+    Tick();
+    EXPECT_STREQ(w.StatusLine->GetText(), "WX station COM port lost.  Readings are not live.");
+    // The summary rotation goes on but does not hide the loss; nothing else is told.
+    for (int i = 0; i < 25; ++i) Tick();
+    EXPECT_STREQ(w.StatusLine->GetText(), "WX station COM port lost.  Readings are not live.");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "skelvane: COM1 (" + link + "): the weather station is gone; looking for it every 3 seconds\n");
+    EXPECT_EQ(headless::MessageBoxes().size(), static_cast<size_t>(round));
+    EXPECT_EQ(headless::MessageBoxes().back().Text, "Problem reading COM device.");
+
+    // Back under the same name: found within one period of looking, at 2400.
+    testing::internal::CaptureStderr();
+    pty = Plug(1);
+    for (int i = 0; i < ReopenTicks && w.StationLoss.Lost; ++i) Tick();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "skelvane: COM1 (" + link + "): the weather station is back\n");
+    EXPECT_STREQ(w.StatusLine->GetText(), "Found WX station COM port again.");
+    EXPECT_EQ(pty->Speed(), 2400);
+    minute += 2;
+    pty->Send(Record(minute - 1) + "\r" + Record(minute) + "\r");
+    Pump();
+    EXPECT_EQ(w.WxData->Time.Value, minute);
+    for (int i = 0; i < 12; ++i) Tick();
+    EXPECT_NE(std::string(w.StatusLine->GetText()).find("Max="), std::string::npos);
+  }
+  EXPECT_EQ(w.WxData->Today.Pressure.DayCell.Count, minute - 600);
+  EXPECT_FALSE(w.CloseRequested());
+}

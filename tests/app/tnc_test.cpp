@@ -308,3 +308,112 @@ TEST_F(Tnc, BeaconDialogMovesBothDueTimesByTheChangeOfTheIntervals) {
 }
 
 }  // namespace
+
+// The TNC's adapter drops out in converse mode and comes back, as a TNC that lost its
+// power with it: it is read back from the first query and the schedule goes on.
+TEST_F(Tnc, TncThatComesBackIsReadBackAndTheCycleStartsAgain) {
+  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+  TTestPty& com1 = Present(1);
+  auto pty = Plug(2);
+  SetClock(10);
+  Start();
+  com1.Send(Record(600) + "\r");
+  Tick();
+  auto tnc = std::make_unique<TTncPeer>(*pty);
+  tnc->Serve();
+  CountDialogs();
+  ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  const int speed = pty->Speed();
+
+  testing::internal::CaptureStderr();
+  tnc.reset();
+  Unplug(2, pty);
+  Tick();
+  EXPECT_STREQ(Win->StatusLine->GetText(), "TNC COM port lost.  Nothing is sent on the air.");
+  StationSends(601);  // the station goes on meanwhile
+  for (int i = 0; i < 25; ++i) Tick();
+  EXPECT_STREQ(Win->StatusLine->GetText(), "TNC COM port lost.  Nothing is sent on the air.");
+  EXPECT_EQ(Win->WxData->Time.Value, 601);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "skelvane: COM2 (" + Link(2) + "): the TNC is gone; looking for it every 3 seconds\n");
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(headless::MessageBoxes()[0].Text, "Problem reading COM device.");
+
+  testing::internal::CaptureStderr();
+  pty = Plug(2);
+  tnc = std::make_unique<TTncPeer>(*pty);
+  ASSERT_TRUE(TickUntil(*tnc, ReopenTicks, [&] { return !Win->TncLoss.Lost; }));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "skelvane: COM2 (" + Link(2) + "): the TNC is back; reading its settings again\n");
+  EXPECT_STREQ(Win->StatusLine->GetText(), "Found TNC again.");
+  EXPECT_EQ(pty->Speed(), speed);
+  ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  EXPECT_EQ(tnc->Received, "\x03" "MYcall\rUnproto\rBText\rBEACON E 0\rCONV\r");
+  EXPECT_EQ(Dialogs, 0);
+  ASSERT_TRUE(TickUntil(*tnc, 12, [&] { return !tnc->OnAir.empty(); }));
+  EXPECT_EQ(tnc->OnAir[0].rfind("N0CALL>APRS,WIDE2-2:/111001/4903.50N/07201.75W_", 0), 0u);
+}
+
+// A dialog held open inside a tick does not keep a returning station away.
+TEST_F(Tnc, StationComesBackWhileTheInfoDialogIsOpen) {
+  auto station = Plug(1);
+  TTestPty& com2 = Present(2);
+  SetClock(10);
+  Start();
+  station->Send(Record(600) + "\r");
+  Tick();
+  TTncPeer tnc(com2);
+  tnc.Serve();
+  int timeInDialog = 0;
+  bool lostInDialog = true;
+  testing::internal::CaptureStderr();
+  CountDialogs([&](TDialog& d) {
+    Unplug(1, station);
+    Pump();
+    Tick();
+    station = Plug(1);
+    for (int i = 0; i < ReopenTicks; ++i) Tick();
+    lostInDialog = Win->StationLoss.Lost != 0;
+    station->Send(Record(601) + "\r");
+    Pump();
+    timeInDialog = Win->WxData->Time.Value;
+    d.PressButton(IDCANCEL);
+  });
+  ASSERT_TRUE(TickUntil(tnc, 12, [&] { return Dialogs == 1; }));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the weather station is back"), std::string::npos);
+  EXPECT_FALSE(lostInDialog);
+  EXPECT_EQ(timeInDialog, 601);
+}
+
+// Without the station nothing stamped with its frozen clock goes on the air; the report
+// that was due goes out with the first readings after its return.
+TEST_F(Tnc, LostStationHoldsReportsBackUntilItReturns) {
+  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+  auto station = Plug(1);
+  TTestPty& com2 = Present(2);
+  SetClock(10);
+  Start();
+  station->Send(Record(600) + "\r");
+  Tick();
+  TTncPeer tnc(com2);
+  tnc.Serve();
+  CountDialogs();
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  station->Send(Record(601) + "\r");
+  Pump();
+  Unplug(1, station);
+  Pump();
+  for (int i = 0; i < 30; ++i) {
+    Tick();
+    tnc.Serve();
+  }
+  EXPECT_TRUE(tnc.OnAir.empty());
+  EXPECT_STREQ(Win->StatusLine->GetText(), "WX station COM port lost.  Readings are not live.");
+
+  station = Plug(1);
+  ASSERT_TRUE(TickUntil(tnc, ReopenTicks, [&] { return !Win->StationLoss.Lost; }));
+  station->Send(Record(602) + "\r");
+  Pump();
+  ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
+  EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL>APRS,WIDE2-2:/111002/", 0), 0u) << tnc.OnAir[0];
+}

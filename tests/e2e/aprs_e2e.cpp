@@ -31,18 +31,6 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
   return out;
 }
 
-// Runs a shell command on the display; its output.
-std::string OnDisplay(const std::string& display, const std::string& command) {
-  std::string cmd = "DISPLAY=" + display + " " + command + " 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // The reports the weather code itself builds from the records the station sent (less
 // the one that identified it): one of them is what went out.
 std::set<std::string> PossibleReports(const std::vector<std::string>& records) {

@@ -129,14 +129,6 @@ TEST_F(DayKeepingE2E, LosingTheDisplaySavesTheDay) {
   EXPECT_NE(ReadFile(err).find("skelvane: the display was lost; saving the day and ending"), std::string::npos);
 }
 
-// True when any pixel of the rectangle differs between the two screenshots.
-bool Changed(const TImage& a, const TImage& b, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return true;
-  return false;
-}
-
 // SIGTERM, SIGINT and SIGHUP end the program with its save whatever is open: a pulled-down
 // menu (which runs a loop of its own), the About box, the clock warning nobody answered.
 // Every record taken while it was open is in the day file.

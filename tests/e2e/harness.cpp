@@ -151,6 +151,9 @@ TSimulator::TSimulator(const std::string& program, const std::vector<std::string
                        const std::string& dir, const std::map<std::string, std::string>& env) {
   static int serial = 0;
   Out = dir + "/sim-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".out";
+  // A file of an earlier run whose process had the same id would be read before the
+  // child empties it, and give that run's device.
+  std::remove(Out.c_str());
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   Child = std::make_unique<TChild>(argv, env, dir, Out);
@@ -161,6 +164,11 @@ TSimulator::TSimulator(const std::string& program, const std::vector<std::string
     DevicePath = s.substr(0, nl);
     return true;
   });
+}
+
+TSimulator::~TSimulator() {
+  Child.reset();
+  std::remove(Out.c_str());
 }
 
 std::map<std::string, std::string> StationEnv(const std::string& display, const std::string& com1,
@@ -186,4 +194,22 @@ std::string ZoneWhereNowIs(int hh, int mm) {
   // POSIX zones count west as positive: UTC+2 is written "XXX-2".
   std::snprintf(tz, sizeof tz, "SKV%c%02d:%02d", offset >= 0 ? '-' : '+', a / 60, a % 60);
   return tz;
+}
+
+bool Changed(const TImage& a, const TImage& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return true;
+  return false;
+}
+
+std::string OnDisplay(const std::string& display, const std::string& command) {
+  std::string cmd = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
 }

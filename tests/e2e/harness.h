@@ -53,6 +53,9 @@ struct TImage {
   }
 };
 
+// True when any pixel of the rectangle differs between the two screenshots.
+bool Changed(const TImage& a, const TImage& b, int x0, int y0, int x1, int y1);
+
 // Takes a screenshot of the whole display; saves it as PNG too when pngPath is given.
 bool Screenshot(const std::string& display, TImage& image, const std::string& pngPath = "");
 
@@ -67,6 +70,9 @@ class TSimulator {
 public:
   TSimulator(const std::string& program, const std::vector<std::string>& args,
              const std::string& dir, const std::map<std::string, std::string>& env = {});
+  ~TSimulator();
+  TSimulator(const TSimulator&) = delete;
+  TSimulator& operator=(const TSimulator&) = delete;
   const std::string& Path() const { return DevicePath; }
   TChild& Process() { return *Child; }
 
@@ -84,6 +90,9 @@ std::map<std::string, std::string> StationEnv(const std::string& display, const 
 // A time zone in which the local time is now hh:mm, so that the computer and the
 // simulated station agree on a chosen moment of the day.
 std::string ZoneWhereNowIs(int hh, int mm);
+
+// Runs a shell command with the display set; its standard output.
+std::string OnDisplay(const std::string& display, const std::string& command);
 
 // Waits until pred() holds or timeoutMs passes.
 bool WaitFor(int timeoutMs, const std::function<bool()>& pred);

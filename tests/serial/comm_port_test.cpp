@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <random>
 
 #include "tests/serial/serial_test_util.h"
@@ -243,6 +245,41 @@ TEST_F(CommPort, HangupIsReportedOnceThenQuiet) {
   EXPECT_EQ(port.RxCount, 0);
   EXPECT_EQ(w.Calls.size(), 1u);  // the one notice of the hangup
   EXPECT_LT(port.WriteString("ECHO\r"), 0);
+}
+
+// A lost line lets its device go at once (an adapter whose old device is still held
+// comes back under another name) and is reopened at its speed once it is there again.
+TEST_F(CommPort, LostLineIsLetGoAndReopenedWhenItIsBack) {
+  auto openFds = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+  auto pty = std::make_unique<TTestPty>();
+  MapComPort(1, pty->Path());
+  TNotifyWindow w;
+  TCommPort port(1024, 1, 4800, &w);
+  ASSERT_EQ(port.EnableNotification(42, -1), 1);
+  EXPECT_EQ(port.Reopen(), 0);  // not lost: nothing to do
+  const auto fdsOpen = openFds();
+  Deliver(*pty, "cut short");
+  EXPECT_EQ(port.ReadLine(), 0);
+  pty->Hangup();
+  pty->ReleaseSlave();
+  headless::Pump(10);
+  EXPECT_EQ(port.ReadLine(), 0);
+  EXPECT_TRUE(port.Lost);
+  EXPECT_EQ(openFds(), fdsOpen - 3);  // the program's device and both test descriptors
+  EXPECT_EQ(port.Reopen(), 0);        // its path is gone
+  EXPECT_TRUE(port.Lost);
+
+  pty = std::make_unique<TTestPty>();
+  MapComPort(1, pty->Path());
+  ASSERT_EQ(port.Reopen(), 1);
+  EXPECT_FALSE(port.Lost);
+  EXPECT_EQ(pty->Speed(), 4800);
+  Deliver(*pty, "whole\r");
+  ASSERT_EQ(port.ReadLine(), 1);
+  EXPECT_STREQ(port.GetLine(), "whole");  // nothing of the line cut short
+  EXPECT_EQ(port.WriteString("ECHO\r"), 5);
+  EXPECT_EQ(pty->Receive(), "ECHO\r");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Problem reading COM device."});
 }
 
 TEST_F(CommPort, TransmitCharGoesAheadOfQueuedOutput) {

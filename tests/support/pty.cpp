@@ -114,3 +114,9 @@ std::vector<std::string> TScratchDir::Names() const {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+void PointLink(const std::string& link, const std::string& target) {
+  std::error_code ec;
+  std::filesystem::remove(link, ec);
+  std::filesystem::create_symlink(target, link);
+}

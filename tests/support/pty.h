@@ -51,3 +51,6 @@ private:
 void MapAllComPortsAbsent();
 // Maps one COM port (1..4) to a device path.
 void MapComPort(int n, const std::string& path);
+// Points the symbolic link at target, creating or replacing it, as udev keeps
+// /dev/serial/by-id/... pointing at an adapter that comes back under a new name.
+void PointLink(const std::string& link, const std::string& target);

@@ -89,3 +89,16 @@ TEST(TncMachine, CapitalsAndBadInput) {
 }
 
 }  // namespace
+
+TEST(TncSim, FloodLinesStartALineOfTheirOwnAtTheirLength) {
+  for (size_t length : {10u, 29u, 300u, 1500u}) {
+    SCOPED_TRACE(length);
+    const std::string line = FloodLine(42, length);
+    ASSERT_EQ(line.size(), length + 2);
+    EXPECT_EQ(line.rfind("\r\nN0CALL-9>APRS,WIDE2-2:000042 ", 0) == 0, length >= 29);
+    EXPECT_EQ(line.find_first_of("\r\n", 2), std::string::npos);
+    EXPECT_EQ(line.find("cmd:"), std::string::npos);
+    EXPECT_EQ(line.find("?What?"), std::string::npos);
+  }
+  EXPECT_NE(FloodLine(1, 300), FloodLine(2, 300));
+}

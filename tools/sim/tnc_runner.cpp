@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "tools/sim/arg_reader.h"
@@ -24,7 +26,11 @@ const char kTncUsage[] =
     "  --unproto TEXT     destination and path (default \"APRS via WIDE2-2\")\n"
     "  --btext TEXT       beacon text (default a weather report with a position)\n"
     "  --caps             answer queries in capitals (\"MYCALL N0CALL\")\n"
-    "  --no-echo          start with echo off\n";
+    "  --no-echo          start with echo off\n"
+    "  --flood LEN        send lines of LEN characters all the time, as a busy channel\n"
+    "                     heard in monitor mode (answers go out between them)\n"
+    "  --flood-rate N     at N bits per second, 10 bits a byte (default: the speed the\n"
+    "                     line is set to; 0: as fast as the line takes them)\n";
 
 bool ParseTncArgs(const std::vector<std::string>& args, TTncOptions& o, std::string& error) {
   TArgReader r(args);
@@ -59,6 +65,12 @@ bool ParseTncArgs(const std::vector<std::string>& args, TTncOptions& o, std::str
       o.Settings.Capitals = true;
     } else if (opt == "--no-echo") {
       o.Settings.Echo = false;
+    } else if (opt == "--flood") {
+      if (!r.Int(opt, 1, 65536, n, error)) return false;
+      o.FloodLength = static_cast<size_t>(n);
+    } else if (opt == "--flood-rate") {
+      if (!r.Int(opt, 0, 4000000, n, error)) return false;
+      o.FloodRate = static_cast<int>(n);
     } else {
       error = "unknown option " + opt;
       return false;
@@ -98,6 +110,34 @@ private:
   int Fd = -1;
 };
 
+// Traffic on the line at a steady rate: whole lines, as many as the time since the
+// last ones pays for. A line never runs ahead of its speed, so time not used (the
+// line was full, the speed changed) is not made up in a burst.
+class TFlood {
+public:
+  TFlood(const TTncOptions& o, TSimDevice& device) : O(o), Device(device), Last(std::chrono::steady_clock::now()) {}
+  void Send() {
+    if (O.FloodLength == 0) return;
+    const int rate = O.FloodRate >= 0 ? O.FloodRate : (Device.LineSpeed() > 0 ? Device.LineSpeed() : 9600);
+    const auto now = std::chrono::steady_clock::now();
+    const double line = static_cast<double>(O.FloodLength + 2);
+    Credit = std::min(Credit + std::chrono::duration<double>(now - Last).count() * rate / 10, 2 * line);
+    Last = now;
+    for (int i = 0; i < 64 && (rate == 0 || Credit >= line); ++i) {
+      if (!Device.Write(FloodLine(Lines, O.FloodLength))) break;
+      Credit -= line;
+      ++Lines;
+    }
+  }
+
+private:
+  const TTncOptions& O;
+  TSimDevice& Device;
+  std::chrono::steady_clock::time_point Last;
+  double Credit = 0;  // bytes the line could have carried and has not
+  long Lines = 0;
+};
+
 }  // namespace
 
 int RunTnc(const TTncOptions& o, TSimDevice& device, const std::atomic<bool>& stop, std::ostream& monitor,
@@ -105,10 +145,12 @@ int RunTnc(const TTncOptions& o, TSimDevice& device, const std::atomic<bool>& st
   TFile record, monitorFile;
   if (!record.Open(o.RecordFile, O_TRUNC, log) || !monitorFile.Open(o.MonitorFile, O_APPEND, log)) return 1;
   TTncMachine tnc(o.Settings);
+  TFlood flood(o, device);
   int ignoredAt = -1;
   char buf[4096];
   while (!stop.load()) {
-    int n = device.Read(buf, sizeof buf, 100);
+    flood.Send();
+    int n = device.Read(buf, sizeof buf, o.FloodLength ? 5 : 100);
     if (n < 0) {
       // The far side hung up (only on a device we were given); wait for it to return.
       NapFor(100, stop);

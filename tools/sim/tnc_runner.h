@@ -15,6 +15,8 @@ struct TTncOptions {
   std::string RecordFile;   // every byte received, raw
   std::string MonitorFile;  // every frame sent on the air, appended, one per line
   TTncSettings Settings;
+  size_t FloodLength = 0;   // send traffic lines of this length all the time; 0: none
+  int FloodRate = -1;       // at this many bits per second; -1: the line's, 0: unpaced
 };
 
 extern const char kTncUsage[];

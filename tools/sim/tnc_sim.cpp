@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -224,4 +225,14 @@ void TTncMachine::RunCommand(const std::string& typed, TTncOutput& out) {
   }
   for (const std::string& r : replies) out.ToHost += r + "\r\n";
   out.ToHost += "cmd:";
+}
+
+std::string FloodLine(long n, size_t length) {
+  char head[40];
+  std::snprintf(head, sizeof head, "N0CALL-9>APRS,WIDE2-2:%06ld ", n % 1000000);
+  static const char kText[] = "=4903.50N/07201.75W-busy channel, every station at once; ";
+  std::string line(head);
+  while (line.size() < length) line += kText;
+  line.resize(length);
+  return "\r\n" + line;
 }

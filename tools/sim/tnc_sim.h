@@ -47,3 +47,9 @@ private:
 // "APRS via WIDE,RELAY". Empty for an empty or malformed setting (a name that is not
 // letters, digits and '-' up to nine characters, "via" without a path).
 std::string NormalizeUnproto(std::string_view text);
+
+// Line n of a flood of traffic heard on a busy channel: CR LF and `length` characters,
+// "N0CALL-9>APRS,WIDE2-2:000042 " and a monitor text repeated to the length. Like a
+// monitored frame it starts a line of its own, so a prompt before it stands alone; it
+// never holds the prompt or "?What?".
+std::string FloodLine(long n, size_t length);
