@@ -85,7 +85,7 @@ int16 TWxData::Ingest(const char* line) {
     SetLeap();
   } else if (step == TDayStep::Moved) {
     // Across a gap of unknown length only the computer knows the year.
-    TakeYearFromClock();
+    TakeYearFromClock(GetLocalTime());
   }
 
   Today.DayNumber = Date.Value;
@@ -121,12 +121,11 @@ void TWxData::CheckClockAndSetYear() {
     PostMessageBox(Parent,
                    "WX station time does not match computer time.  Date recorded may be incorrect.",
                    "Time Mismatch", MB_OK | MB_ICONEXCLAMATION);
-  TakeYearFromClock();
+  TakeYearFromClock(now);
   Today.Year = Year.Value;
 }
 
-void TWxData::TakeYearFromClock() {
-  TLocalTime now = GetLocalTime();
+void TWxData::TakeYearFromClock(const TLocalTime& now) {
   int year = now.YearsSince1900 + 1900;
   // The computer has just entered 1 January while the station is still in the old year.
   if (now.Hour == 0 && Time.Value / 60 == 23 && now.YearDay == 0) year -= 1;

@@ -1,5 +1,6 @@
 // The weather state: current readings, today and yesterday, and the readout windows.
 #pragma once
+#include "platform/clock.h"
 #include "platform/types.h"
 #include "weather/day_set.h"
 #include "weather/readings.h"
@@ -73,7 +74,7 @@ private:
   enum class TDayStep { Same, Next, NextYear, Moved, Bad };
   TDayStep StepOfDay(int16 day);
   void CheckClockAndSetYear();
-  void TakeYearFromClock();
+  void TakeYearFromClock(const TLocalTime& now);
   void SetLeap();
   int16 PendingDay = -1;   // a day number that did not follow the current one
   int16 PendingCount = 0;  // consecutive records that brought it
