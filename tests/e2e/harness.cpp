@@ -2,8 +2,8 @@
 #include "tests/support/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,11 +20,6 @@
 #endif
 
 namespace {
-bool FileExists(const std::string& p) {
-  struct stat st{};
-  return stat(p.c_str(), &st) == 0;
-}
-
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 }  // namespace
 
@@ -37,26 +32,32 @@ bool WaitFor(int timeoutMs, const std::function<bool()>& pred) {
   return pred();
 }
 
+// Xvfb picks a free display itself and writes its number on the given descriptor once
+// it accepts connections; a socket file alone may be a stale one of a server that died.
 TXvfb::TXvfb() {
-  // A display number of our own; the lock file tells which are taken.
-  for (int n = 90 + (getpid() % 100); n < 400; ++n) {
-    if (FileExists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-    std::string display = ":" + std::to_string(n);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (WaitFor(5000, [&] { return FileExists(sock); })) {
-      Pid = pid;
-      Name = display;
-      return;
-    }
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    int out = dup(fds[1]);  // without close-on-exec, for Xvfb to write to
+    const std::string fd = std::to_string(out);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c;
+  while (pid > 0 && poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (pid > 0 && !number.empty()) {
+    Pid = pid;
+    Name = ":" + number;
+  } else if (pid > 0) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
