@@ -1,14 +1,28 @@
 # `cmake --install` and the Debian package: the program and its tools in bin/, the
-# desktop entry, icons, manual page and launcher (packaging/), and CPack's .deb, whose
-# dependencies dpkg-shlibdeps reads off the installed binaries.
+# desktop entry, icons, manual page and launcher (packaging/), the copyright file, and
+# CPack's .deb, whose dependencies dpkg-shlibdeps reads off the installed binaries.
 include(GNUInstallDirs)
 # As the About box has it.
 set(SKELVANE_VERSION 0.1)
 add_subdirectory(packaging)
 
-install(TARGETS skelvane skelvane-station-sim skelvane-tnc-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(SKELVANE_PROGRAMS skelvane skelvane-station-sim skelvane-tnc-sim)
+install(TARGETS ${SKELVANE_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Stripped as Debian strips its own packages: CPack's plain strip leaves the compilers'
+# version strings in .comment.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${SKELVANE_PROGRAMS})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+")
 install(PROGRAMS tools/skelvane-demo DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane)
+# The licence in Debian's machine-readable form, where every package has its own.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane)
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/docs FILES_MATCHING PATTERN "*.png")
 
 set(SKELVANE_PACKAGE_MAINTAINER "Skelvane developers <skelvane@example.org>"

@@ -2,7 +2,7 @@
 # Installs the Debian packages Skelvane needs to build, test and run, when missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config file dpkg-dev help2man
+  build-essential cmake pkg-config file dpkg-dev help2man lintian
   libfltk1.3-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core

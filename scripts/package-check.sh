@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The package round trip, as root on a machine where Skelvane is not installed (for a
 # fresh one: ../shared/tools/fresh-check 'bash scripts/package-check.sh'):
-#  1. builds the .deb with CPack and shows its control fields;
+#  1. builds the .deb with CPack and Debian's build flags and shows its control fields;
+#     lintian checks it (see lintian_accepted below for the tags that may stay);
 #  2. installs it with apt-get, which brings the dependencies dpkg-shlibdeps found;
 #  3. checks the menu entry and the manual page;
 #  4. starts the installed program under Xvfb with the installed simulators, through the
@@ -26,7 +27,14 @@ export DEBIAN_FRONTEND=noninteractive
 step "build the package"
 build=$repo/build-package
 rm -f "$build"/skelvane_*.deb
+# Debian's own build flags with every hardening feature (fortified libc calls, stack
+# protector, format checks, a read-only GOT through relro and bindnow). CMake has no
+# CPPFLAGS, so the preprocessor's join the compiler's. Given on the command line, so an
+# old build directory takes them too.
+buildflag() { (cd "$repo" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$(buildflag CPPFLAGS) $(buildflag CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(buildflag LDFLAGS)" \
   -DSKELVANE_TESTS=OFF -DSKELVANE_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -39,6 +47,28 @@ for lib in libfltk1.3 libx11-6 libstdc++6 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 dpkg-deb --contents "$deb" | awk '{print "  " $6}'
+
+step "lintian"
+# The tags that may stay, each with its reason. Any other error or warning fails the
+# check; overrides shipped in a package are ignored, so this is the only list.
+declare -A lintian_accepted=(
+  [initial-upload-closes-no-bugs]="not uploaded to Debian: there is no ITP bug for the first changelog entry to close"
+)
+# Its standard error only says that it should not run as root (it only reads the package).
+report=$(lintian --no-override --display-info --tag-display-limit 0 --fail-on none "$deb" 2>"$build/lintian.err") \
+  || fail "lintian did not run: $(cat "$build/lintian.err")"
+[ -z "$report" ] || sed 's/^/  /' <<<"$report"
+unexplained=0
+while read -r level _ tag _; do
+  case $level in E: | W:) ;; *) continue ;; esac
+  if [ -n "${lintian_accepted[$tag]+set}" ]; then
+    echo "accepted: $tag: ${lintian_accepted[$tag]}"
+  else
+    echo "not accepted: $tag"
+    unexplained=1
+  fi
+done <<<"$report"
+[ "$unexplained" -eq 0 ] || fail "lintian reports errors or warnings that are not accepted"
 
 step "install it with apt-get"
 apt-get update -q >/dev/null
