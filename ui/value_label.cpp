@@ -1,8 +1,16 @@
-#include "weather/value_label.h"
+#include "ui/value_label.h"
 
 #include <cstring>
 
 #include "weather/readings.h"
+
+namespace {
+// Pixel positions in the readout: the label, the etched line under it, the value.
+constexpr int TextLeft = 5;
+constexpr int LabelTop = 5;
+constexpr int SeparatorY = 25;
+constexpr int ValueTop = 28;
+}  // namespace
 
 TValueLabel::TValueLabel(TWindow* parent, const char* name, const TD3WindowAttr& attr,
                          const char* label, TReading* reading)
@@ -21,13 +29,13 @@ void TValueLabel::Paint(TDC& dc) {
   TD3Window::Paint(dc);
   dc.SetBkMode(TRANSPARENT);
   if (Label) {
-    dc.TextOut(5, 5, Label, LabelLen);
-    DrawSeparator(25);
+    dc.TextOut(TextLeft, LabelTop, Label, LabelLen);
+    DrawSeparator(SeparatorY);
   }
   dc.SetBkMode(TRANSPARENT);
   TTextStream out(Text, sizeof Text);
   if (Reading) Reading->Print(out);
-  dc.TextOut(5, 28, Text, static_cast<int>(out.Length()));
+  dc.TextOut(TextLeft, ValueTop, Text, static_cast<int>(out.Length()));
 }
 
 void TValueLabel::Refresh() {

@@ -22,5 +22,6 @@ protected:
   int16 LabelLen = 0;
   TReading* Reading = nullptr;  // not owned
   int16 LastValue = 0;
-  char Text[32] = {};
+  static constexpr int TextSize = 32;  // room for any value with its unit
+  char Text[TextSize] = {};
 };
