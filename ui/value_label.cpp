@@ -4,14 +4,6 @@
 
 #include "weather/readings.h"
 
-namespace {
-// Pixel positions in the readout: the label, the etched line under it, the value.
-constexpr int TextLeft = 5;
-constexpr int LabelTop = 5;
-constexpr int SeparatorY = 25;
-constexpr int ValueTop = 28;
-}  // namespace
-
 TValueLabel::TValueLabel(TWindow* parent, const char* name, const TD3WindowAttr& attr,
                          const char* label, TReading* reading)
     : TD3Window(parent, name, attr), Reading(reading) {
