@@ -2,18 +2,6 @@
 
 #include <cstring>
 
-namespace {
-// The pane's font is 7/8 of the system font's height.
-constexpr int FontHeightEighths = 7;
-constexpr int EighthsPerHeight = 8;
-// Pixels: the text keeps MarginPx from either side and starts FirstLineTopPx down; a
-// second line follows LineGapPx below the first and needs BottomRoomPx under it.
-constexpr int MarginPx = 4;
-constexpr int FirstLineTopPx = 2;
-constexpr int LineGapPx = 2;
-constexpr int BottomRoomPx = 2;
-}  // namespace
-
 TTextLine::TTextLine(TWindow* parent, const char* title, const TD3WindowAttr& attr)
     : TD3Window(parent, title, attr) {}
 
