@@ -4,7 +4,9 @@
 #include "app/supervisor_state.h"
 #include "platform/comm.h"
 #include "serial/comm_port.h"
-#include "weather/day_report.h"
+#include "app/day_report.h"
+#include "platform/msgbox.h"
+#include "ui/readout_panel.h"
 #include "weather/wxdata.h"
 
 void TStationWindow::OnCommNotify(int16 device, uint16 bits) {
@@ -21,8 +23,13 @@ void TStationWindow::OnCommNotify(int16 device, uint16 bits) {
   TCommPort* station = Ports[StationPort];
   while (station->ReadLine()) {
     int16 slotBefore = WxData->LastSlot;
-    switch (WxData->Ingest(station->GetLine())) {
-      case 2:
+    const TIngestOutcome outcome = WxData->Ingest(station->GetLine());
+    // Shown from the message loop, so that records keep coming meanwhile.
+    if (outcome.ClockMismatch)
+      PostMessageBox(this, "WX station time does not match computer time.  Date recorded may be incorrect.",
+                     "Time Mismatch", MB_OK | MB_ICONEXCLAMATION);
+    switch (outcome.Result) {
+      case TIngestResult::NewDay:
         taken = true;
         rolled = true;
         SaveDayReport(this, *WxData, 1, 0);  // the day that ended
@@ -31,7 +38,7 @@ void TStationWindow::OnCommNotify(int16 device, uint16 bits) {
         // day that was recorded): continue it rather than save over it.
         LoadTodayAtStart(*WxData);
         break;
-      case 1:
+      case TIngestResult::Taken:
         taken = true;
         if (!DayFileOpen) {
           DayFileOpen = 1;
@@ -40,13 +47,13 @@ void TStationWindow::OnCommNotify(int16 device, uint16 bits) {
           slotDone = true;
         }
         break;
-      default: break;
+      case TIngestResult::NotTaken: break;
     }
   }
   if (!taken) return;
   // Each finished slot goes to disk at once, so a crash or power cut costs at most the
   // slot in progress.
   if (slotDone) SaveDayReport(this, *WxData, 0, 0);
-  WxData->InvalidateReadouts();
+  Readouts->Refresh();
   UpdateGraphs(rolled);
 }

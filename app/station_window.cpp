@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "aprs/aprs_config.h"
+#include "app/comm_problem_box.h"
+#include "app/day_report.h"
 #include "app/supervisor_state.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -14,31 +16,24 @@
 #include "serial/comm_port.h"
 #include "serial/port_mask.h"
 #include "ui/graph_dialog.h"
+#include "ui/readout_panel.h"
 #include "ui/text_line.h"
-#include "weather/day_report.h"
 #include "weather/wxdata.h"
 
 const int16 BaudTable[4] = {1200, 2400, 4800, 9600};
 
 namespace {
 TD3WindowAttr TextLineAttr(int16 y, int16 h, const char* className) {
-  TD3WindowAttr a;
-  a.X = 0;
-  a.Y = y;
-  a.W = 454;
-  a.H = h;
-  a.Flags = D3_BOTTOM | D3_LEFT | D3_RIGHT | D3_TOP | D3_DOUBLE;
-  a.Highlight = RGB(255, 255, 255);
-  a.Shadow = RGB(0, 0, 0);
-  a.Background = RGB(192, 192, 192);
-  a.ClassName = className;
-  return a;
+  constexpr int16 TextLineWidth = 454;  // pixels, one less than the window's width
+  return FramedWindowAttr(0, y, TextLineWidth, h, className);
 }
 }  // namespace
 
 TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
   AssignMenu("MainMenu");
-  WxData = new TWxData(this);
+  WxData = new TWxData;
+  Readouts = new TReadoutPanel(this, *WxData);
+  CommProblems = new TCommProblemBox(this);
   StatusLine = new TTextLine(this, "Status", TextLineAttr(140, 19, "StatusText"));
   TncLine = new TTextLine(this, "TNCoutput", TextLineAttr(100, 39, "TNCText"));
   Attr.W = 455;
@@ -62,12 +57,14 @@ TStationWindow::~TStationWindow() {
   delete PressureGraph;
   delete TncLine;
   delete StatusLine;
+  delete Readouts;
   delete WxData;
   delete Config;
   for (TCommPort*& port : Ports) {
     delete port;
     port = nullptr;
   }
+  delete CommProblems;
   delete Lock;
   DestroyPeer();
 }
@@ -103,7 +100,7 @@ void TStationWindow::SetupWindow() {
   for (int n = 1; (1 << (n - 1)) <= PortMask; ++n) {
     if (PortMask & (1 << (n - 1))) {
       // A channel that failed to open has said so and stays, yielding no lines.
-      Ports[n - 1] = new TCommPort(1024, static_cast<int16>(n), BaudTable[1], this);
+      Ports[n - 1] = new TCommPort(1024, static_cast<int16>(n), BaudTable[1], this, CommProblems);
       ++PortsLeft;
     }
   }

@@ -9,6 +9,8 @@ class TTextLine;
 class TGraphDialog;
 class TAprsConfig;
 class TDirectoryLock;
+class TReadoutPanel;
+class TCommProblemBox;
 
 // Serial speeds: every port opens at entry 1; the TNC search walks all four.
 extern const int16 BaudTable[4];
@@ -62,6 +64,7 @@ public:
   int16 NextWxReport = -1;
   int16 ScanState = Running;
   TWxData* WxData = nullptr;
+  TReadoutPanel* Readouts = nullptr;
   int16 DayFileOpen = 0;
   TTextLine* StatusLine = nullptr;
   TAprsConfig* Config = nullptr;
@@ -75,6 +78,7 @@ public:
 private:
   bool LockDirectory();
   TDirectoryLock* Lock = nullptr;  // owned; held from set-up to destruction
+  TCommProblemBox* CommProblems = nullptr;  // owned; tells the operator of every port's problems
   void StationFound(int16 port);
   void ReopenCandidates(int16 speedIndex);
   void PokeTnc();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/station_window.h"
+#include "app/comm_problem_box.h"
 #include "app/supervisor_state.h"
 #include "platform/msgbox.h"
 #include "serial/comm_port.h"
@@ -85,7 +86,7 @@ void TStationWindow::ReopenCandidates(int16 speedIndex) {
   for (int16 i = 0; i < 4; ++i) {
     if (!IsCandidate(i)) continue;
     delete Ports[i];
-    Ports[i] = new TCommPort(1024, static_cast<int16>(i + 1), BaudTable[speedIndex], this);
+    Ports[i] = new TCommPort(1024, static_cast<int16>(i + 1), BaudTable[speedIndex], this, CommProblems);
   }
 }
 

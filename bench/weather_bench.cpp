@@ -13,7 +13,6 @@
 
 #include "bench/alloc_count.h"
 #include "platform/clock.h"
-#include "platform/window.h"
 #include "weather/wxdata.h"
 
 namespace {
@@ -33,8 +32,7 @@ std::vector<std::string> DayOfLines() {
 }
 
 struct TWeather {
-  TWindow Parent{nullptr, "Skelvane"};
-  std::unique_ptr<TWxData> Wx = std::make_unique<TWxData>(&Parent);
+  std::unique_ptr<TWxData> Wx = std::make_unique<TWxData>();
 };
 
 void FillDay(TWxData& wx) {

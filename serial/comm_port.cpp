@@ -5,13 +5,15 @@
 #include <cstring>
 #include <new>
 
-#include "platform/msgbox.h"
 #include "platform/window.h"
 
 namespace {
 constexpr uint16 kQueueSize = 8192;
 constexpr char kCR = 13;
 constexpr char kLF = 10;
+// The device names a channel can open: COM1 to COM9.
+constexpr uint16 kFirstPort = 1;
+constexpr uint16 kLastPort = 9;
 
 // The device-control string, for port 2 at 2400: "COM2:2400,n,8,1", and the device
 // name in its first four characters. Room for a five-digit speed too
@@ -27,26 +29,28 @@ struct TCommDef {
 };
 }  // namespace
 
-TCommPort::TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner) {
+TCommPort::TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner,
+                     TCommProblemSink* problems) {
   // A buffer needs room for one byte and its spare; smaller ones would report an
   // overflow on every read.
-  if (bufferSize < 2 || port < 1 || port > 9) return;
+  if (bufferSize < 2 || port < kFirstPort || port > kLastPort) return;
   OwnerWindow = owner;
+  Problems = problems;
   Port = port;
   Speed = speed;
 
   const TCommDef def(port, speed);
   DeviceId = OpenComm(def.Name, kQueueSize, kQueueSize);
   if (DeviceId < 0) {
-    Report("Problem opening COM device.");
+    Report(TCommProblem::OpenFailed);
     return;
   }
   if (BuildCommDCB(def.Def, &Dcb) != 0) {
-    Report("Problem attaching to COM device.");
+    Report(TCommProblem::AttachFailed);
     return;
   }
   if (SetCommState(&Dcb) != 0) {
-    Report("Problem resetting COM device.");
+    Report(TCommProblem::ResetFailed);
     return;
   }
   RxBuffer = new (std::nothrow) char[bufferSize];
@@ -56,7 +60,7 @@ TCommPort::TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owne
     delete[] LineBuffer;
     RxBuffer = nullptr;
     LineBuffer = nullptr;
-    Report("Problem allocating COM device buffer.");
+    Report(TCommProblem::NoBuffer);
     return;
   }
   LineBuffer[0] = 0;
@@ -71,13 +75,8 @@ TCommPort::~TCommPort() {
   if (DeviceId >= 0) CloseComm(DeviceId);
 }
 
-void TCommPort::Report(const char* text) {
-  MessageBox(OwnerWindow, text, "Communications Error", MB_OK);
-}
-
-// Reading goes on while the box is open: the owner's feed must not wait for the operator.
-void TCommPort::ReportLater(const char* text) {
-  PostMessageBox(OwnerWindow, text, "Communications Error", MB_OK);
+void TCommPort::Report(TCommProblem problem) {
+  if (Problems) Problems->CommProblem(problem);
 }
 
 int TCommPort::ReadLine() {
@@ -96,7 +95,7 @@ int TCommPort::ReadLine() {
     // The line in progress is longer than any line can be: it is lost, up to its CR.
     RxCount = 0;
     SkipToLineEnd = true;
-    ReportLater("COM buffer overflow.");
+    Report(TCommProblem::LineTooLong);
     return 0;
   }
 
@@ -109,7 +108,7 @@ int TCommPort::ReadLine() {
     CloseComm(DeviceId);
     DeviceId = -1;
     Lost = true;
-    ReportLater("Problem reading COM device.");
+    Report(TCommProblem::ReadFailed);
     return 0;
   }
   if (SkipToLineEnd && got > 0) got = SkipRestOfLine(RxBuffer + RxCount, got);
@@ -205,6 +204,6 @@ int TCommPort::TransmitChar(char c) {
 int TCommPort::EnableNotification(int16 rxThreshold, int16 txThreshold) {
   HWND hwnd = OwnerWindow ? OwnerWindow->Handle : 0;
   if (EnableCommNotification(DeviceId, hwnd, rxThreshold, txThreshold)) return 1;
-  Report("WX COM port notification problem.");
+  Report(TCommProblem::NotifyFailed);
   return 0;
 }

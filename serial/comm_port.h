@@ -2,14 +2,16 @@
 #pragma once
 #include "platform/comm.h"
 #include "platform/types.h"
+#include "serial/comm_problem.h"
 
 class TWindow;
 
 class TCommPort {
 public:
   // Opens COM<port> at speed bits per second, 8N1, with line buffers of bufferSize
-  // bytes. Failures are shown to the operator and leave a channel that yields no lines.
-  TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner);
+  // bytes. Failures are told to problems (when given) and leave a channel that yields
+  // no lines. owner receives the device's notifications.
+  TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner, TCommProblemSink* problems);
   ~TCommPort();
   TCommPort(const TCommPort&) = delete;
   TCommPort& operator=(const TCommPort&) = delete;
@@ -34,14 +36,14 @@ public:
   int16 DeviceId = -1;    // negative when no device is open
   TDCB Dcb;
   char* LineBuffer = nullptr;  // owned; the last complete line, NUL-terminated
-  TWindow* OwnerWindow = nullptr;
+  TWindow* OwnerWindow = nullptr;     // not owned; for the device's notifications only
+  TCommProblemSink* Problems = nullptr;  // not owned; may be null
   // The line hung up (an adapter unplugged): the device has been closed, the buffers
   // are kept for Reopen.
   bool Lost = false;
 
 private:
-  void Report(const char* text);
-  void ReportLater(const char* text);
+  void Report(TCommProblem problem);
   // Removes the LFs from fresh bytes; returns how many bytes remain.
   int DropLineFeeds(char* fresh, int count);
   // Drops fresh bytes up to and including the first CR; returns how many remain.

@@ -2,6 +2,20 @@
 
 #include <cstring>
 
+TD3WindowAttr FramedWindowAttr(int16 x, int16 y, int16 w, int16 h, const char* className) {
+  TD3WindowAttr a;
+  a.X = x;
+  a.Y = y;
+  a.W = w;
+  a.H = h;
+  a.Flags = D3_FRAMED;
+  a.Highlight = RGB(255, 255, 255);
+  a.Shadow = RGB(0, 0, 0);
+  a.Background = RGB(192, 192, 192);
+  a.ClassName = className;
+  return a;
+}
+
 TD3Window::TD3Window(TWindow* parent, const char* title, const TD3WindowAttr& attr)
     : TWindow(parent, title) {
   if (attr.ClassName) {

@@ -8,6 +8,8 @@ constexpr uint16 D3_LEFT = 0x02;
 constexpr uint16 D3_RIGHT = 0x04;
 constexpr uint16 D3_TOP = 0x08;
 constexpr uint16 D3_DOUBLE = 0x10;
+// All four edges with the sunken inner bevel: the frame of every pane of the program.
+constexpr uint16 D3_FRAMED = D3_BOTTOM | D3_LEFT | D3_RIGHT | D3_TOP | D3_DOUBLE;
 
 struct TD3WindowAttr {
   int16 X = 0;
@@ -20,6 +22,10 @@ struct TD3WindowAttr {
   TColor Background = RGB(192, 192, 192);
   const char* ClassName = nullptr;  // null: "D3Window"
 };
+
+// A pane of the program at x, y, w by h pixels in its parent: framed on all sides,
+// white highlight, black shadow, on light grey.
+TD3WindowAttr FramedWindowAttr(int16 x, int16 y, int16 w, int16 h, const char* className);
 
 class TD3Window : public TWindow {
 public:

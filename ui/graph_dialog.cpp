@@ -2,23 +2,23 @@
 
 #include "platform/metrics.h"
 
+namespace {
+// The graph's size in dialog units; a base unit is 4 dialog units across and 8 down.
+constexpr int GraphWidthDu = 320;
+constexpr int GraphHeightDu = 140;
+constexpr int DuPerBaseUnitX = 4;
+constexpr int DuPerBaseUnitY = 8;
+}  // namespace
+
 TGraphDialog::TGraphDialog(TWindow* parent, const char* resourceName, const char* title,
                            const TGraphSource& source, uint16 commandId)
     : TDialog(parent, resourceName) {
   SetCaption(title);
   CommandId = commandId;
   const TDialogUnits du = GetDialogBaseUnits();
-  TD3WindowAttr a;
-  a.X = 0;
-  a.Y = 0;
-  a.W = static_cast<int16>(static_cast<int16>(du.x * 320) / 4);
-  a.H = static_cast<int16>(static_cast<int16>(du.y * 140) / 8);
-  a.Flags = D3_BOTTOM | D3_LEFT | D3_RIGHT | D3_TOP | D3_DOUBLE;
-  a.Highlight = RGB(0xFF, 0xFF, 0xFF);
-  a.Shadow = RGB(0, 0, 0);
-  a.Background = RGB(0xC0, 0xC0, 0xC0);
-  a.ClassName = "WxGraph";
-  Graph = new TGraphWindow(this, "Graph", a, source);
+  const int16 w = static_cast<int16>(static_cast<int16>(du.x * GraphWidthDu) / DuPerBaseUnitX);
+  const int16 h = static_cast<int16>(static_cast<int16>(du.y * GraphHeightDu) / DuPerBaseUnitY);
+  Graph = new TGraphWindow(this, "Graph", FramedWindowAttr(0, 0, w, h, "WxGraph"), source);
 }
 
 TGraphDialog::~TGraphDialog() {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "weather/day_series.h"
-
 // The arithmetic is 16-bit signed, as the series' values are: every intermediate that
 // the layout keeps is cast back to int16 on purpose. The one exception is the stored
 // value of an axis limit (limit * divisor), which can leave 16 bits for a garbled
@@ -12,8 +10,25 @@
 // same result whenever the 16-bit one does not wrap.
 
 namespace {
-constexpr int16 Left = 40;     // the value axis
-constexpr int16 TopEdge = 15;  // the top of the plot
+constexpr int HoursPerDay = 24;
+// A grid line every 3 hours, a tick every hour and a long one every 6 hours.
+constexpr int16 GridHours = 3;
+constexpr int16 LongTickHours = 6;
+constexpr int16 LongTickHalfPx = 4;
+constexpr int16 ShortTickHalfPx = 2;
+constexpr int16 ValueTickHalfPx = 4;
+// Value labels stand at LabelLeft, LabelRisePx above the line they name; hour labels
+// HourLabelDropPx below the time axis, back from their hour by their width.
+constexpr int LabelLeft = 4;
+constexpr int LabelRisePx = 5;
+constexpr int HourLabelDropPx = 3;
+constexpr int OneDigitBackPx = 4;
+constexpr int TwoDigitsBackPx = 9;
+// Below a span of 10 axis units the limits stand 5 beyond the data, else half the span.
+constexpr int16 MinSpan = 10;
+constexpr int16 NarrowMargin = 5;
+constexpr int BarPenPx = 2;
+constexpr int GridPenPx = 1;
 
 int16 SlotCountOf(const TDaySeries* s) { return s ? s->SlotCount() : 0; }
 }  // namespace
@@ -24,16 +39,16 @@ TGraphWindow::TGraphWindow(TWindow* parent, const char* title, const TD3WindowAt
   Series = source.Series;
   FloorAtZero = source.FloorAtZero;
   ScaleDivisor = source.ScaleDivisor != 0 ? source.ScaleDivisor : 1;
-  PlotHeightPx = static_cast<int16>(attr.H - 40);
+  PlotHeightPx = static_cast<int16>(attr.H - Margins);
   TopLimit = 0;
   BottomLimit = 0;
   LastSlot = 0;
   const int16 slots = SlotCountOf(Series);
-  XStepTenths = slots > 0 ? static_cast<int16>((attr.W * 10 - 400) / slots) : 0;
+  XStepTenths = slots > 0 ? static_cast<int16>((attr.W - Left) * TenthsPerPixel / slots) : 0;
   YStepPx = 1;
-  RangePen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
-  AveragePen = CreatePen(PS_SOLID, 2, RGB(0x40, 0xFF, 0x40));
-  GridPen = CreatePen(PS_SOLID, 1, RGB(0xFF, 0x60, 0x60));
+  RangePen = CreatePen(PS_SOLID, BarPenPx, RGB(0, 0, 0));
+  AveragePen = CreatePen(PS_SOLID, BarPenPx, RGB(0x40, 0xFF, 0x40));
+  GridPen = CreatePen(PS_SOLID, GridPenPx, RGB(0xFF, 0x60, 0x60));
   Rescale();  // no window yet, so no repaint is asked for
 }
 
@@ -74,13 +89,13 @@ void TGraphWindow::Rescale() {
   const int16 hi = static_cast<int16>(high / div);  // truncates toward zero
   const int16 lo = static_cast<int16>(low / div);
   const int16 span = static_cast<int16>(hi - lo);
-  if (span >= 10) {
+  if (span >= MinSpan) {
     const int16 half = static_cast<int16>(span / 2);
     TopLimit = static_cast<int16>(hi + half);
     BottomLimit = static_cast<int16>(lo - half);
   } else {
-    TopLimit = static_cast<int16>(hi + 5);
-    BottomLimit = static_cast<int16>(lo - 5);
+    TopLimit = static_cast<int16>(hi + NarrowMargin);
+    BottomLimit = static_cast<int16>(lo - NarrowMargin);
   }
   if (FloorAtZero && BottomLimit < 0) BottomLimit = 0;
   const int16 range = static_cast<int16>(TopLimit - BottomLimit);
@@ -112,13 +127,13 @@ void TGraphWindow::PaintAxes(TDC& dc) {
   const int16 rightEnd = RightEnd();
   const int16 step = LabelStep();
   const int16 slots = SlotCountOf(Series);
-  const int16 hourSlots = static_cast<int16>(slots / 24);
+  const int16 hourSlots = static_cast<int16>(slots / HoursPerDay);
   const int16 firstValue = static_cast<int16>(TopLimit - TopLimit % step);  // % keeps the sign
 
-  // Value labels, 5 pixels above the lines they name.
-  DrawLabel(dc, 4, 10, TopLimit);
-  if (TopLimit > 0 && BottomLimit < 0) DrawLabel(dc, 4, TopLimit * YStepPx + 10, 0);
-  DrawLabel(dc, 4, range * YStepPx + 10, BottomLimit);
+  // Value labels, above the lines they name.
+  DrawLabel(dc, LabelLeft, TopEdge - LabelRisePx, TopLimit);
+  if (TopLimit > 0 && BottomLimit < 0) DrawLabel(dc, LabelLeft, TopLimit * YStepPx + TopEdge - LabelRisePx, 0);
+  DrawLabel(dc, LabelLeft, range * YStepPx + TopEdge - LabelRisePx, BottomLimit);
 
   dc.MoveTo(Left, TopEdge);
   dc.LineTo(Left, plotBottom);
@@ -131,9 +146,9 @@ void TGraphWindow::PaintAxes(TDC& dc) {
     dc.LineTo(rightEnd, y);
   }
   if (hourSlots > 0) {
-    for (int16 s = static_cast<int16>(3 * hourSlots); s <= slots;
-         s = static_cast<int16>(s + 3 * hourSlots)) {
-      const int16 x = static_cast<int16>(s * XStepTenths / 10 + Left);
+    for (int16 s = static_cast<int16>(GridHours * hourSlots); s <= slots;
+         s = static_cast<int16>(s + GridHours * hourSlots)) {
+      const int16 x = static_cast<int16>(s * XStepTenths / TenthsPerPixel + Left);
       dc.MoveTo(x, TopEdge);
       dc.LineTo(x, plotBottom);
     }
@@ -144,22 +159,22 @@ void TGraphWindow::PaintAxes(TDC& dc) {
   dc.LineTo(rightEnd, baseline);
   if (hourSlots > 0) {
     for (int16 s = hourSlots; s <= slots; s = static_cast<int16>(s + hourSlots)) {
-      const int16 half = s % (6 * hourSlots) == 0 ? 4 : 2;
-      const int16 x = static_cast<int16>(s * XStepTenths / 10 + Left);
+      const int16 half = s % (LongTickHours * hourSlots) == 0 ? LongTickHalfPx : ShortTickHalfPx;
+      const int16 x = static_cast<int16>(s * XStepTenths / TenthsPerPixel + Left);
       dc.MoveTo(x, baseline - half);
       dc.LineTo(x, baseline + half);
     }
   }
-  const int16 hourPx = static_cast<int16>(hourSlots * XStepTenths / 10);
-  dc.TextOut(6 * hourPx + 36, baseline + 3, "6", 1);
-  dc.TextOut(12 * hourPx + 31, baseline + 3, "12", 2);
-  dc.TextOut(18 * hourPx + 31, baseline + 3, "18", 2);
+  const int16 hourPx = static_cast<int16>(hourSlots * XStepTenths / TenthsPerPixel);
+  dc.TextOut(6 * hourPx + Left - OneDigitBackPx, baseline + HourLabelDropPx, "6", 1);
+  dc.TextOut(12 * hourPx + Left - TwoDigitsBackPx, baseline + HourLabelDropPx, "12", 2);
+  dc.TextOut(18 * hourPx + Left - TwoDigitsBackPx, baseline + HourLabelDropPx, "18", 2);
 
   // Value ticks, also where a grid line was left out.
   for (int16 v = firstValue; v > BottomLimit; v = static_cast<int16>(v - step)) {
     const int16 y = ValueY(v);
-    dc.MoveTo(36, y);
-    dc.LineTo(44, y);
+    dc.MoveTo(Left - ValueTickHalfPx, y);
+    dc.LineTo(Left + ValueTickHalfPx, y);
   }
 }
 
@@ -184,7 +199,7 @@ void TGraphWindow::DrawSlot(TDC& dc, int16 i) {
   }
   HGDIOBJ old = dc.SelectObject(RangePen);
   // The bar of a slot stands at the end of its five minutes.
-  const int16 x = static_cast<int16>((i + 1) * XStepTenths / 10 + Left);
+  const int16 x = static_cast<int16>((i + 1) * XStepTenths / TenthsPerPixel + Left);
   dc.MoveTo(x, ValueYRaw(high));
   dc.LineTo(x, ValueYRaw(low));
   if (average != EmptyAvg) {

@@ -3,6 +3,7 @@
 // and a 24-hour time axis.
 #pragma once
 #include "ui/d3window.h"
+#include "weather/day_series.h"
 
 class TDaySeries;
 
@@ -52,13 +53,25 @@ protected:
   int16 YStepPx = 1;      // pixels per axis unit, at least 1
 
 private:
+  // Pixels: the value axis stands Left from the window's left edge, the plot starts
+  // TopEdge from its top, and the plot leaves Margins of the height for the value
+  // labels above it and the hour labels below it.
+  static constexpr int16 Left = 40;
+  static constexpr int16 TopEdge = 15;
+  static constexpr int16 Margins = 40;
+  static constexpr int16 TenthsPerPixel = 10;
+  // Value lines every 10 axis units over a range above 20, else every 5.
+  static constexpr int16 WideRange = 20;
+  static constexpr int16 WideLabelStep = 10;
+  static constexpr int16 NarrowLabelStep = 5;
+
   int16 Range() const { return static_cast<int16>(TopLimit - BottomLimit); }
-  int16 PlotBottom() const { return static_cast<int16>(Range() * YStepPx + 15); }
+  int16 PlotBottom() const { return static_cast<int16>(Range() * YStepPx + TopEdge); }
   int16 Baseline() const;
-  // Laid out for a full day of 288 slots, whatever the series holds.
-  int16 RightEnd() const { return static_cast<int16>(40 + XStepTenths * 288 / 10); }
-  int16 LabelStep() const { return Range() > 20 ? 10 : 5; }
-  int16 ValueY(int16 v) const { return static_cast<int16>(YStepPx * (TopLimit - v) + 15); }
+  // Laid out for a full day of slots, whatever the series holds.
+  int16 RightEnd() const { return static_cast<int16>(Left + XStepTenths * SlotsPerDay / TenthsPerPixel); }
+  int16 LabelStep() const { return Range() > WideRange ? WideLabelStep : NarrowLabelStep; }
+  int16 ValueY(int16 v) const { return static_cast<int16>(YStepPx * (TopLimit - v) + TopEdge); }
   // The y of a stored value.
   int ValueYRaw(int32 raw) const;
   void DrawLabel(TDC& dc, int x, int y, int value);

@@ -13,7 +13,7 @@ void TTextLine::SetupWindow() {
   if (!dc) return;
   TTextMetric tm = dc->GetTextMetrics();
   TLogFont lf;
-  lf.Height = tm.Height * 7 / 8;  // positive: the cell height
+  lf.Height = tm.Height * FontHeightEighths / EighthsPerHeight;  // positive: the cell height
   std::strncpy(lf.FaceName, "Arial", sizeof lf.FaceName - 1);
   Font = CreateFontIndirect(lf);
 }
@@ -50,12 +50,13 @@ void TTextLine::Paint(TDC& dc) {
   const int w = Attr.W;
   const int h = Attr.H;
   int lineHeight = 0;
-  int n = FitPrefix(dc, Text, len, w - 8, w, lineHeight);
-  dc.TextOut(4, 2, Text, n);
-  if (n < len && h > 2 * lineHeight + 6) {
+  const int room = w - 2 * MarginPx;
+  int n = FitPrefix(dc, Text, len, room, w, lineHeight);
+  dc.TextOut(MarginPx, FirstLineTopPx, Text, n);
+  if (n < len && h > FirstLineTopPx + 2 * lineHeight + LineGapPx + BottomRoomPx) {
     int secondHeight = 0;
-    int m = FitPrefix(dc, Text + n, len - n, w - 8, w, secondHeight);
-    dc.TextOut(4, lineHeight + 4, Text + n, m);
+    int m = FitPrefix(dc, Text + n, len - n, room, w, secondHeight);
+    dc.TextOut(MarginPx, FirstLineTopPx + lineHeight + LineGapPx, Text + n, m);
   }
   if (oldFont) dc.SelectObject(oldFont);
 }

@@ -18,6 +18,12 @@ public:
   const char* GetText() const { return Text; }
 
 protected:
+  // The pane's font is 7/8 of the system font's height.
+  static constexpr int FontHeightEighths = 7, EighthsPerHeight = 8;
+  // Pixels: the text keeps MarginPx from either side and starts FirstLineTopPx down; a
+  // second line follows LineGapPx below the first and needs BottomRoomPx under it.
+  static constexpr int MarginPx = 4, FirstLineTopPx = 2, LineGapPx = 2, BottomRoomPx = 2;
+
   HFONT Font = nullptr;
   char Text[TextSize] = {};
 };

@@ -16,15 +16,16 @@ std::string DayFileName(int16 year, int16 dayNumber) {
   return name;
 }
 
-int16 TWxData::SaveDay(int16 which) {
+int16 TWxData::SaveDay(int16 which, int* error) {
   const TDaySet& set = which ? Yesterday : Today;
   std::string name = DayFileName(set.Year, set.DayNumber);
   TTextOut text;
   set.Write(text);
-  int error = ENOMEM;
+  int why = ENOMEM;
   // Written beside the old file and renamed over it: a failed save keeps the old day.
-  if (text && WriteFileAtomically(name.c_str(), text.Str(), &error)) return 1;
-  std::fprintf(stderr, "skelvane: could not save %s: %s\n", name.c_str(), std::strerror(error));
+  if (text && WriteFileAtomically(name.c_str(), text.Str(), &why)) return 1;
+  std::fprintf(stderr, "skelvane: could not save %s: %s\n", name.c_str(), std::strerror(why));
+  if (error) *error = why;
   return 0;
 }
 

@@ -5,7 +5,9 @@
 #include "platform/types.h"
 #include "weather/cells.h"
 
-constexpr int16 SlotsPerDay = 288;  // slot i covers the minutes 5i..5i+4
+constexpr int16 MinutesPerDay = 1440;
+constexpr int16 MinutesPerSlot = 5;
+constexpr int16 SlotsPerDay = MinutesPerDay / MinutesPerSlot;  // 288; slot i covers the minutes 5i..5i+4
 
 inline bool SlotInDay(int16 slot) { return slot >= 0 && slot < SlotsPerDay; }
 

@@ -2,12 +2,13 @@
 #include <cstdlib>
 
 #include "platform/clock.h"
-#include "platform/msgbox.h"
+#include "weather/day_series.h"
 #include "weather/logger_record.h"
 #include "weather/wxdata.h"
 
 namespace {
-constexpr int32 MinutesPerDay = 1440;
+constexpr int MinutesPerHour = 60;
+constexpr int HoursPerDay = 24;
 // The gust is the highest wind of the current and the previous slot.
 constexpr int16 GustSlots = 2;
 
@@ -17,7 +18,21 @@ constexpr int16 LastDayOfYear = 364;
 // it is believed: one noisy record would otherwise start a false day.
 constexpr int16 DayChangeConfirmations = 3;
 
+// The station's anemometer counts 1696 to 100 mph.
+constexpr uint32 WindCountsPer100Mph = 1696u;
+constexpr uint32 TenthsMphPer100Mph = 1000u;
+// Its vane counts 255 to the full turn.
+constexpr uint32 VaneCountsPerTurn = 255u;
+constexpr uint32 DegreesPerTurn = 360u;
+
 int16 Low16(int32 v) { return static_cast<int16>(static_cast<uint16>(v)); }
+
+int16 WindTenthsMph(int32 raw) {
+  return Low16(static_cast<int32>(static_cast<uint32>(raw) * TenthsMphPer100Mph / WindCountsPer100Mph));
+}
+int16 WindDegrees(int32 raw) {
+  return Low16(static_cast<int32>(static_cast<uint32>(raw) * DegreesPerTurn / VaneCountsPerTurn));
+}
 }  // namespace
 
 // How a record's day number follows the day being recorded.
@@ -41,42 +56,44 @@ TWxData::TDayStep TWxData::StepOfDay(int16 day) {
   return TDayStep::Moved;
 }
 
-int16 TWxData::Ingest(const char* line) {
+TIngestOutcome TWxData::Ingest(const char* line) {
+  using F = TLoggerField;
+  TIngestOutcome outcome;
   TLoggerRecord rec(line);
-  if (!rec.Valid) return 0;
+  if (!rec.Valid) return outcome;
   // A minute outside the day has no slot; an unreadable minute or day number would
   // read as 0 and start a new day or a new year. Such a record is not taken at all.
-  if (rec.Field(9) >= MinutesPerDay || !rec.FieldReadable(9) || !rec.FieldReadable(8))
-    return 0;
-  const int16 day = Low16(rec.Field(8));
+  if (rec.Field(F::Minute) >= MinutesPerDay || !rec.FieldReadable(F::Minute) || !rec.FieldReadable(F::Day))
+    return outcome;
+  const int16 day = Low16(rec.Field(F::Day));
   const TDayStep step = StepOfDay(day);
-  if (step == TDayStep::Bad) return 0;
+  if (step == TDayStep::Bad) return outcome;
 
-  WindS.Value = Low16(static_cast<int32>(static_cast<uint32>(rec.Field(0)) * 1000u / 1696u));
-  WindD.Value = Low16(static_cast<int32>(static_cast<uint32>(rec.Field(1)) * 72u / 51u));
-  TempO.Value = Low16(rec.Field(2));
-  Rain.Value = Low16(rec.Field(3));
-  Pres.Value = Low16(rec.Field(4));
-  TempI.Value = Low16(rec.Field(5));
-  HumO.Value = Low16(rec.Field(6));
-  HumI.Value = Low16(rec.Field(7));
+  WindS.Value = WindTenthsMph(rec.Field(F::WindSpeed));
+  WindD.Value = WindDegrees(rec.Field(F::WindDirection));
+  TempO.Value = Low16(rec.Field(F::OutdoorTemp));
+  Rain.Value = Low16(rec.Field(F::Rain));
+  Pres.Value = Low16(rec.Field(F::Pressure));
+  TempI.Value = Low16(rec.Field(F::IndoorTemp));
+  HumO.Value = Low16(rec.Field(F::OutdoorHumidity));
+  HumI.Value = Low16(rec.Field(F::IndoorHumidity));
 
   if (WindS.Value > GustS.Value) {
     GustS.Value = WindS.Value;
     GustD.Value = WindD.Value;
   }
 
-  int16 result = 1;
-  Time.Value = Low16(rec.Field(9));
+  outcome.Result = TIngestResult::Taken;
+  Time.Value = Low16(rec.Field(F::Minute));
   // A new day begins when the day number moves on. The minute alone says nothing: a
   // station clock set back, or one noisy minute field, stays in the same day.
   if (step != TDayStep::Same) {
-    result = 2;
+    outcome.Result = TIngestResult::NewDay;
     Yesterday.CopyFrom(Today);
     Today.Clear();
   }
 
-  if (FirstRecord) CheckClockAndSetYear();
+  if (FirstRecord) outcome.ClockMismatch = CheckClockAndSetYear();
   FirstRecord = 0;
 
   Date.Value = day;
@@ -94,11 +111,11 @@ int16 TWxData::Ingest(const char* line) {
   int16 slot = Today.Update(*this);
   // A new day starts its gust afresh even in the slot of the last record: the gust held
   // came from slots of the day that ended.
-  if (slot != LastSlot || result == 2) {
+  if (slot != LastSlot || outcome.Result == TIngestResult::NewDay) {
     RecomputeGust(slot);
     LastSlot = slot;
   }
-  return result;
+  return outcome;
 }
 
 void TWxData::RecomputeGust(int16 slot) {
@@ -110,30 +127,30 @@ void TWxData::RecomputeGust(int16 slot) {
     Yesterday.RaiseGust(SlotsPerDay - 1, before, *this);
 }
 
-// Once per run: warn when the station's hour is off the computer's, and take the
+// Once per run: see whether the station's hour is off the computer's, and take the
 // year from the computer, which the station does not send.
-void TWxData::CheckClockAndSetYear() {
+bool TWxData::CheckClockAndSetYear() {
   TLocalTime now = GetLocalTime();
-  int stationHour = Time.Value / 60;
+  int stationHour = Time.Value / MinutesPerHour;
   int d = std::abs(now.Hour - stationHour);
-  // 23 hours apart are the two clocks on either side of midnight.
-  if (d > 1 && d < 23)
-    PostMessageBox(Parent,
-                   "WX station time does not match computer time.  Date recorded may be incorrect.",
-                   "Time Mismatch", MB_OK | MB_ICONEXCLAMATION);
+  // An hour apart is close enough; 23 hours apart are the two clocks on either side
+  // of midnight.
+  const bool mismatch = d > 1 && d < HoursPerDay - 1;
   TakeYearFromClock(now);
   Today.Year = Year.Value;
+  return mismatch;
 }
 
 void TWxData::TakeYearFromClock(const TLocalTime& now) {
   int year = now.YearsSince1900 + 1900;
   // The computer has just entered 1 January while the station is still in the old year.
-  if (now.Hour == 0 && Time.Value / 60 == 23 && now.YearDay == 0) year -= 1;
+  if (now.Hour == 0 && Time.Value / MinutesPerHour == HoursPerDay - 1 && now.YearDay == 0) year -= 1;
   Year.Value = static_cast<int16>(year);
   SetLeap();
 }
 
 void TWxData::SetLeap() {
+  // Every fourth year, with no century rule.
   Year.Leap = Year.Value % 4 == 0 ? 1 : 0;
   Date.Leap = Year.Leap;
 }

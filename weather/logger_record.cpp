@@ -2,7 +2,9 @@
 
 namespace {
 constexpr int16 LineLength = 42;
-constexpr int16 FieldOffset[10] = {2, 6, 10, 14, 18, 22, 26, 30, 34, 38};
+constexpr int16 FieldDigits = 4;
+// Where each field of TLoggerField starts, after the "!!".
+constexpr int16 FieldOffset[LoggerFieldCount] = {2, 6, 10, 14, 18, 22, 26, 30, 34, 38};
 
 // 0..15, or -1 for a character that is no hex digit (bytes above 127 included).
 int HexDigit(char c) {
@@ -36,17 +38,17 @@ TLoggerRecord::TLoggerRecord(const char* line) : Line(line), Valid(0) {
   Valid = n == LineLength ? 1 : 0;
 }
 
-int32 TLoggerRecord::Field(int16 index) const {
-  char buf[5];
-  const char* src = Line + FieldOffset[index];
-  for (int i = 0; i < 4; ++i) buf[i] = src[i];
-  buf[4] = '\0';
+int32 TLoggerRecord::Field(TLoggerField field) const {
+  char buf[FieldDigits + 1];
+  const char* src = Line + FieldOffset[static_cast<int16>(field)];
+  for (int i = 0; i < FieldDigits; ++i) buf[i] = src[i];
+  buf[FieldDigits] = '\0';
   return HexToLong(buf);
 }
 
-bool TLoggerRecord::FieldReadable(int16 index) const {
-  const char* src = Line + FieldOffset[index];
-  for (int i = 0; i < 4; ++i)
+bool TLoggerRecord::FieldReadable(TLoggerField field) const {
+  const char* src = Line + FieldOffset[static_cast<int16>(field)];
+  for (int i = 0; i < FieldDigits; ++i)
     if (HexDigit(src[i]) < 0) return false;
   return true;
 }

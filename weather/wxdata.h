@@ -1,12 +1,9 @@
-// The weather state: current readings, today and yesterday, and the readout windows.
+// The weather state: current readings, today and yesterday.
 #pragma once
 #include "platform/clock.h"
 #include "platform/types.h"
 #include "weather/day_set.h"
 #include "weather/readings.h"
-
-class TWindow;
-class TValueLabel;
 
 // What a load found in the day file.
 enum class TDayFileState {
@@ -15,35 +12,43 @@ enum class TDayFileState {
   Unreadable,  // there, but it could not be opened or read, or it holds no section
 };
 
+// What a station line did to the weather state.
+enum class TIngestResult : int16 {
+  NotTaken,  // nothing changed
+  Taken,
+  NewDay,  // taken, and a new day began: Yesterday holds the day that ended
+};
+
+struct TIngestOutcome {
+  TIngestResult Result = TIngestResult::NotTaken;
+  // At the first record of the run: the station's hour is off the computer's by more
+  // than an hour, so the date recorded may be wrong. The operator is to be told.
+  bool ClockMismatch = false;
+};
+
 // 1 from program start until the first station record has been taken.
 extern int16 FirstRecord;
 
 class TWxData {
 public:
-  explicit TWxData(TWindow* parent);
-  ~TWxData();
+  TWxData() = default;
   TWxData(const TWxData&) = delete;
   TWxData& operator=(const TWxData&) = delete;
 
-  // A station line: 0 not taken (nothing changed), 1 taken, 2 taken and a new day
-  // began (Yesterday holds the day that ended).
-  int16 Ingest(const char* line);
+  // Takes a station line into the readings and today's slots.
+  TIngestOutcome Ingest(const char* line);
 
   // 0 for Today, non-zero for Yesterday; 1 on success. A failed save writes one line
-  // on standard error naming the file and the reason.
+  // on standard error naming the file and the reason, and gives the reason (an errno
+  // value) in error when asked.
   int16 LoadDay(int16 which, TDayFileState* state = nullptr);
-  int16 SaveDay(int16 which);
+  int16 SaveDay(int16 which, int* error = nullptr);
 
   // The next line of the daily summary, valid until the next call.
   const char* NextSummaryLine();
 
   // t - oldInterval + newInterval, brought back into the day.
   static int16 AdjustMinute(int16 t, int16 newInterval, int16 oldInterval);
-
-  // The readout panel's windows.
-  void CreateReadouts();
-  void DestroyReadouts();
-  void InvalidateReadouts();
 
   TDirectionReading GustD;
   TSpeedReading GustS{"mph"};
@@ -60,20 +65,17 @@ public:
   TYearReading Year;
   TDaySet Today;
   TDaySet Yesterday;
-  // "TDate", "TGustS", "TGustD", "THumI", "THumO", "TPres", "TRain", "TTempI",
-  // "TTempO", "TTime", "TWindS", "TWindD"; owned.
-  TValueLabel* Readouts[12] = {};
   char BeaconText[128] = {};
   int16 LastSlot = -1;  // slot of the previous record
   int16 SummaryStep = 0;
   char SummaryText[128] = {};
   char ReportText[128] = {};
-  TWindow* Parent;  // not owned
 
 private:
   enum class TDayStep { Same, Next, NextYear, Moved, Bad };
   TDayStep StepOfDay(int16 day);
-  void CheckClockAndSetYear();
+  // True when the station's hour is off the computer's.
+  bool CheckClockAndSetYear();
   void TakeYearFromClock(const TLocalTime& now);
   void SetLeap();
   int16 PendingDay = -1;   // a day number that did not follow the current one

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "weather/value_label.h"
+#include "ui/readout_panel.h"
+#include "ui/value_label.h"
 #include "weather/wxdata.h"
 
 using headless::TOp;
@@ -13,8 +14,10 @@ namespace {
 struct Readouts : ::testing::Test {
   TWindow Main{nullptr, "Skelvane"};
   std::unique_ptr<TWxData> Wx;
+  std::unique_ptr<TReadoutPanel> Panel;
   void SetUp() override {
-    Wx = std::make_unique<TWxData>(&Main);
+    Wx = std::make_unique<TWxData>();
+    Panel = std::make_unique<TReadoutPanel>(&Main, *Wx);
     Main.Create();
   }
   // The texts one paint of the readout draws, with their positions.
@@ -27,7 +30,7 @@ struct Readouts : ::testing::Test {
     return texts;
   }
   TValueLabel& Named(const char* name) {
-    for (TValueLabel* r : Wx->Readouts)
+    for (TValueLabel* r : Panel->Readouts)
       if (r->Title == name) return *r;
     throw std::runtime_error(name);
   }
@@ -108,13 +111,13 @@ TEST_F(Readouts, NegativeTemperatureAndUnlabelledReadout) {
 }
 
 TEST_F(Readouts, RefreshInvalidatesOnlyOnAChangedValue) {
-  for (TValueLabel* r : Wx->Readouts) headless::ResetInvalidations(*r);
-  Wx->InvalidateReadouts();  // every value still 0
-  for (TValueLabel* r : Wx->Readouts) EXPECT_EQ(headless::Invalidations(*r).Count, 0);
+  for (TValueLabel* r : Panel->Readouts) headless::ResetInvalidations(*r);
+  Panel->Refresh();  // every value still 0
+  for (TValueLabel* r : Panel->Readouts) EXPECT_EQ(headless::Invalidations(*r).Count, 0);
 
   Wx->Pres.Value = 10132;
-  Wx->InvalidateReadouts();
-  Wx->InvalidateReadouts();  // unchanged the second time
+  Panel->Refresh();
+  Panel->Refresh();  // unchanged the second time
   EXPECT_EQ(headless::Invalidations(Named("TPres")).Count, 1);
   EXPECT_TRUE(headless::Invalidations(Named("TPres")).LastErase);
   EXPECT_EQ(headless::Invalidations(Named("TRain")).Count, 0);

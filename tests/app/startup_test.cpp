@@ -112,3 +112,33 @@ TEST_F(StartUp, FileCommandsReportFailures) {
   w.EvCommand(CM_FILEOPEN);
   EXPECT_EQ(headless::MessageBoxes().size(), 1u);
 }
+
+// The first record of a run with the station's clock off the computer's by hours: the
+// operator is told once, from the message loop, so that the feed goes on meanwhile.
+TEST_F(StartUp, StationClockOffTheComputersIsToldOnceAtTheFirstRecord) {
+  for (int hour : {10, 12}) {  // the station's clock stands at 10:00
+    SCOPED_TRACE(hour);
+    TearDown();
+    SetUp();
+    TTestPty& com1 = StationFound(hour);
+    int16 dayFileOpenAtBox = -1;
+    headless::SetMessageBoxHandler([&](const headless::TBox&) { dayFileOpenAtBox = Win->DayFileOpen; });
+    com1.Send(Record(601) + "\r");
+    Pump();
+    com1.Send(Record(602) + "\r");
+    Pump();
+    ASSERT_EQ(Win->WxData->Time.Value, 602);
+    const auto& boxes = headless::MessageBoxes();
+    if (hour == 10) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "WX station time does not match computer time.  Date recorded may be incorrect.");
+    EXPECT_EQ(boxes[0].Caption, "Time Mismatch");
+    EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(boxes[0].Owner, Win->Handle);
+    // Shown after the feed had finished with the record, not from inside it.
+    EXPECT_EQ(dayFileOpenAtBox, 1);
+  }
+}

@@ -4,7 +4,8 @@
 #include "serial/comm_port.h"
 #include "tests/app/app_fixture.h"
 #include "ui/text_line.h"
-#include "weather/value_label.h"
+#include "ui/readout_panel.h"
+#include "ui/value_label.h"
 #include "weather/wxdata.h"
 
 using Supervisor = AppTest;
@@ -86,7 +87,7 @@ TEST_F(Supervisor, FeedLoadsTodayAtTheFirstRecordBeforeRepainting) {
   com1.Send(Record(600) + "\r");
   Tick();
   ASSERT_EQ(w.StationPort, 0);
-  for (TValueLabel* r : w.WxData->Readouts) headless::ResetInvalidations(*r);
+  for (TValueLabel* r : w.Readouts->Readouts) headless::ResetInvalidations(*r);
   com1.Send(Record(601) + "\r" + Record(602) + "\r");
   Pump();
   EXPECT_EQ(w.DayFileOpen, 1);
@@ -94,7 +95,7 @@ TEST_F(Supervisor, FeedLoadsTodayAtTheFirstRecordBeforeRepainting) {
   EXPECT_EQ(w.WxData->Today.Pressure.GetMax(120), 10132); // and the live slot
   EXPECT_EQ(w.WxData->Time.Value, 602);
   // The time readout was repainted after the load.
-  EXPECT_GT(headless::Invalidations(*w.WxData->Readouts[9]).Count, 0);
+  EXPECT_GT(headless::Invalidations(*w.Readouts->Readouts[9]).Count, 0);
 }
 
 TEST_F(Supervisor, RolloverSavesYesterdayAndTodayIsSavedAtShutdown) {

@@ -30,7 +30,7 @@ TReading& ReadingOf(TWxData& wx, char tag) {
 // rain 12, 1013 mbar, 65 %, gust 15 mph.
 struct WxStrings : ::testing::Test {
   TScratchDir Dir;
-  TWxData Wx{nullptr};
+  TWxData Wx;
   void SetUp() override {
     Wx.Date.Value = 14;  // 15 January
     Wx.Time.Value = 14 * 60 + 5;
@@ -102,7 +102,7 @@ TEST_F(WxStrings, ReportFieldsRoundAndReduceAsTheStationHoldsThem) {
       {'G', 32767, "g-3276U2k"},  // 32767 + 5 wraps in 16 bits
   };
   for (const auto& c : cases) {
-    TWxData wx(nullptr);
+    TWxData wx;
     wx.Date = Wx.Date;
     wx.Time = Wx.Time;
     wx.WindD.Value = 270;

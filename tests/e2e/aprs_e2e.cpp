@@ -36,7 +36,7 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
 std::set<std::string> PossibleReports(const std::vector<std::string>& records) {
   TScratchDir elsewhere;  // the builder logs; keep that out of the program's directory
   FirstRecord = 1;
-  TWxData wx(nullptr);
+  TWxData wx;
   std::set<std::string> out;
   for (size_t i = 1; i < records.size(); ++i) {
     wx.Ingest(records[i].c_str());

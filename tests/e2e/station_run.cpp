@@ -17,7 +17,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string ExpectedDay(const std::vector<std::string>& records, int16& day, int16& year) {
   FirstRecord = 1;
-  TWxData wx(nullptr);
+  TWxData wx;
   for (const auto& r : records) wx.Ingest(r.c_str());
   day = wx.Today.DayNumber;
   year = wx.Today.Year;

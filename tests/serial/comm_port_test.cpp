@@ -35,7 +35,7 @@ TEST_F(CommPort, OpensAtTheGivenSpeedEightNoneOne) {
     TTestPty pty;
     MapComPort(2, pty.Path());
     TNotifyWindow w;
-    TCommPort port(1024, 2, speed, &w);
+    TCommPort port(1024, 2, speed, &w, &w.Boxes);
     EXPECT_TRUE(headless::MessageBoxes().empty());
     EXPECT_EQ(port.DeviceId, 1);
     EXPECT_EQ(port.BufferSize, 1024);
@@ -70,7 +70,7 @@ TEST_F(CommPort, ConstructionFailuresAreReportedToTheOwner) {
     MapComPort(1, pty.Path());
     TNotifyWindow w;
     {
-      TCommPort port(c.Buffer, c.Port, c.Speed, &w);
+      TCommPort port(c.Buffer, c.Port, c.Speed, &w, &w.Boxes);
       auto& boxes = headless::MessageBoxes();
       if (c.Message) {
         ASSERT_EQ(boxes.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(CommPort, AssemblesLinesAtCarriageReturns) {
     TTestPty pty;
     MapComPort(1, pty.Path());
     TNotifyWindow w;
-    TCommPort port(1024, 1, 2400, &w);
+    TCommPort port(1024, 1, 2400, &w, &w.Boxes);
     ASSERT_EQ(port.BufferSize, 1024);
     for (size_t i = 0; i < c.Chunks.size(); ++i) {
       Deliver(pty, c.Chunks[i]);
@@ -132,7 +132,7 @@ TEST_F(CommPort, HeldTextWithoutCarriageReturnOverflowsTheBuffer) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 2400, &w);
+  TCommPort port(1024, 1, 2400, &w, &w.Boxes);
 
   // The longest line that fits: 1022 characters and its terminator.
   Deliver(pty, std::string(1022, 'x'));
@@ -167,7 +167,7 @@ TEST_F(CommPort, LineFeedAfterALineEndTakesNoRoom) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 2400, &w);
+  TCommPort port(1024, 1, 2400, &w, &w.Boxes);
   Deliver(pty, "a\r");
   ASSERT_EQ(ReadAll(port), std::vector<std::string>{"a"});
   Deliver(pty, "\n" + std::string(1022, 'x'));
@@ -183,7 +183,7 @@ TEST_F(CommPort, ReceiveQueueOverflowLosesOnlyTheCutLine) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 2400, &w);
+  TCommPort port(1024, 1, 2400, &w, &w.Boxes);
   auto record = [](int i) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "!!00AA00C0%028d%04X", i, i % 1440);
@@ -230,7 +230,7 @@ TEST_F(CommPort, HangupIsReportedOnceThenQuiet) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 2400, &w);
+  TCommPort port(1024, 1, 2400, &w, &w.Boxes);
   ASSERT_EQ(port.EnableNotification(42, -1), 1);
   Deliver(pty, "partial");
   EXPECT_EQ(port.ReadLine(), 0);
@@ -254,7 +254,7 @@ TEST_F(CommPort, LostLineIsLetGoAndReopenedWhenItIsBack) {
   auto pty = std::make_unique<TTestPty>();
   MapComPort(1, pty->Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 4800, &w);
+  TCommPort port(1024, 1, 4800, &w, &w.Boxes);
   ASSERT_EQ(port.EnableNotification(42, -1), 1);
   EXPECT_EQ(port.Reopen(), 0);  // not lost: nothing to do
   const auto fdsOpen = openFds();
@@ -286,7 +286,7 @@ TEST_F(CommPort, TransmitCharGoesAheadOfQueuedOutput) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 9600, &w);
+  TCommPort port(1024, 1, 9600, &w, &w.Boxes);
 
   // The device does not read: fill the kernel, then the driver's own queue.
   std::string sent;
@@ -322,7 +322,7 @@ TEST_F(CommPort, WriteStringSendsTextUnchanged) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 2400, &w);
+  TCommPort port(1024, 1, 2400, &w, &w.Boxes);
   EXPECT_EQ(port.WriteString(""), 0);
   EXPECT_EQ(port.WriteString(nullptr), 0);
   EXPECT_EQ(pty.Receive(50), "");
@@ -336,7 +336,7 @@ TEST_F(CommPort, NotifiesTheOwnerAtTheThreshold) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 2400, &w);
+  TCommPort port(1024, 1, 2400, &w, &w.Boxes);
   ASSERT_EQ(port.EnableNotification(42, -1), 1);
   std::vector<std::string> lines;
   w.OnNotify = [&] {
@@ -355,7 +355,7 @@ TEST_F(CommPort, NotifiesTheOwnerAtTheThreshold) {
 
 TEST_F(CommPort, NotificationOnAPortWithoutDeviceIsReported) {
   TNotifyWindow w;
-  TCommPort port(1024, 3, 2400, &w);  // COM3 maps to nothing
+  TCommPort port(1024, 3, 2400, &w, &w.Boxes);  // COM3 maps to nothing
   headless::Reset();
   EXPECT_EQ(port.EnableNotification(42, -1), 0);
   ASSERT_EQ(Texts(), std::vector<std::string>{"WX COM port notification problem."});
@@ -367,7 +367,7 @@ TEST_F(CommPort, OddBytesPassThroughUnchanged) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 2400, &w);
+  TCommPort port(1024, 1, 2400, &w, &w.Boxes);
   Deliver(pty, std::string("a\0b\xff\x80\r", 6));
   ASSERT_EQ(port.ReadLine(), 1);
   EXPECT_EQ(std::memcmp(port.GetLine(), "a\0b\xff\x80\0", 6), 0);
@@ -377,7 +377,7 @@ TEST_F(CommPort, LinesLongerThanTheBufferDoNotStopTheChannel) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(64, 1, 2400, &w);
+  TCommPort port(64, 1, 2400, &w, &w.Boxes);
   Deliver(pty, std::string(1000, 'z') + "\rgood\r");
   std::vector<std::string> lines;
   for (int i = 0; i < 100 && (lines.empty() || lines.back() != "good"); ++i) {
@@ -396,7 +396,7 @@ TEST_F(CommPort, GarbageWithoutCarriageReturnStaysBounded) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  TCommPort port(1024, 1, 2400, &w);
+  TCommPort port(1024, 1, 2400, &w, &w.Boxes);
   std::mt19937 rng(7);
   for (int round = 0; round < 40; ++round) {
     std::string junk(1000, 0);

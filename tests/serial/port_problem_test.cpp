@@ -136,7 +136,7 @@ TEST_F(PortProblem, ACauseIsToldOnceUntilThePortWorksAgain) {
   // Working again: the same cause later is told afresh.
   {
     TNotifyWindow w;
-    TCommPort port(1024, 1, 2400, &w);
+    TCommPort port(1024, 1, 2400, &w, &w.Boxes);
     ASSERT_EQ(port.DeviceId, 0);
   }
   MapComPort(1, file);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/comm_problem_box.h"
 #include "platform/comm.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
@@ -53,6 +54,7 @@ inline void Deliver(TTestPty& pty, const std::string& bytes) {
   }
 }
 
+// Owns the channel's notifications, and its problems, shown as the program shows them.
 class TNotifyWindow : public TWindow {
 public:
   TNotifyWindow() : TWindow(nullptr, "Owner") {}
@@ -62,6 +64,7 @@ public:
   }
   std::vector<std::pair<int16, uint16>> Calls;
   std::function<void()> OnNotify;
+  TCommProblemBox Boxes{this};
 };
 
 // Another process holding COMn through the driver until this object goes.

@@ -68,7 +68,7 @@ TEST(StationSimPty, SplitLinesReassembleOnAGivenDevice) {
   for (const std::string& l : ChannelLines(got)) {
     TLoggerRecord rec(l.c_str());
     if (!rec.Valid) continue;
-    minutes.push_back(static_cast<int>(rec.Field(9)));
+    minutes.push_back(static_cast<int>(rec.Field(TLoggerField::Minute)));
     records += l + "\n";
   }
   EXPECT_EQ(minutes, (std::vector<int>{600, 601, 602, 603, 604, 605}));

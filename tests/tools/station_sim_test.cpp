@@ -17,16 +17,16 @@ TStationSample Decode(const std::string& line) {
   EXPECT_EQ(rec.Valid, 1) << line;
   TStationSample s;
   if (rec.Valid != 1) return s;
-  s.WindTenthsMph = static_cast<int16_t>(static_cast<uint32_t>(rec.Field(0)) * 1000u / 1696u);
-  s.WindDirRaw = static_cast<int16_t>(rec.Field(1));
-  s.TempOut = static_cast<int16_t>(rec.Field(2));
-  s.Rain = static_cast<int16_t>(rec.Field(3));
-  s.Pressure = static_cast<int16_t>(rec.Field(4));
-  s.TempIn = static_cast<int16_t>(rec.Field(5));
-  s.HumOut = static_cast<int16_t>(rec.Field(6));
-  s.HumIn = static_cast<int16_t>(rec.Field(7));
-  s.Day = static_cast<int16_t>(rec.Field(8));
-  s.Minute = static_cast<int16_t>(rec.Field(9));
+  s.WindTenthsMph = static_cast<int16_t>(static_cast<uint32_t>(rec.Field(TLoggerField::WindSpeed)) * 1000u / 1696u);
+  s.WindDirRaw = static_cast<int16_t>(rec.Field(TLoggerField::WindDirection));
+  s.TempOut = static_cast<int16_t>(rec.Field(TLoggerField::OutdoorTemp));
+  s.Rain = static_cast<int16_t>(rec.Field(TLoggerField::Rain));
+  s.Pressure = static_cast<int16_t>(rec.Field(TLoggerField::Pressure));
+  s.TempIn = static_cast<int16_t>(rec.Field(TLoggerField::IndoorTemp));
+  s.HumOut = static_cast<int16_t>(rec.Field(TLoggerField::OutdoorHumidity));
+  s.HumIn = static_cast<int16_t>(rec.Field(TLoggerField::IndoorHumidity));
+  s.Day = static_cast<int16_t>(rec.Field(TLoggerField::Day));
+  s.Minute = static_cast<int16_t>(rec.Field(TLoggerField::Minute));
   return s;
 }
 

@@ -14,7 +14,7 @@
 #include "tests/support/pty.h"
 #include "weather/cell_line.h"
 #include "weather/day_file.h"
-#include "weather/day_report.h"
+#include "app/day_report.h"
 #include "wx_fixture.h"
 #include "tests/support/files.h"
 
@@ -172,8 +172,7 @@ TEST_F(DayFile, CellLinesAsWritten) {
 TEST_F(DayFile, SaveThenLoadKeepsEverySlot) {
   FillToday(288);
   ASSERT_EQ(Wx->SaveDay(0), 1);
-  TWindow parent2(nullptr, "Skelvane");
-  auto loaded = std::make_unique<TWxData>(&parent2);
+  auto loaded = std::make_unique<TWxData>();
   loaded->Today.Year = 1997;
   loaded->Today.DayNumber = 4;
   ASSERT_EQ(loaded->LoadDay(0), 1);

@@ -49,11 +49,11 @@ TEST_F(Ingest, LinesNotTakenChangeNothing) {
   };
   for (bool first : {true, false}) {
     if (!first) {
-      ASSERT_EQ(Feed(StationLineAt(600, RawWind(50), 20)), 1);
+      ASSERT_EQ(Feed(StationLineAt(600, RawWind(50), 20)), TIngestResult::Taken);
     }
     for (const auto& line : notTaken) {
       std::string before = Snapshot(*Wx);
-      EXPECT_EQ(Feed(line), 0) << line;
+      EXPECT_EQ(Feed(line), TIngestResult::NotTaken) << line;
       EXPECT_EQ(Snapshot(*Wx), before) << line;
     }
   }
@@ -63,9 +63,9 @@ TEST_F(Ingest, LinesNotTakenChangeNothing) {
 
 TEST_F(Ingest, MidnightStartsANewDay) {
   SetClock(23, 97, 40);
-  ASSERT_EQ(Feed(StationLineAt(1439, RawWind(100), 64, 40)), 1);
+  ASSERT_EQ(Feed(StationLineAt(1439, RawWind(100), 64, 40)), TIngestResult::Taken);
   EXPECT_EQ(Wx->Year.Value, 1997);
-  EXPECT_EQ(Feed(StationLineAt(0, RawWind(30), 128, 41)), 2);
+  EXPECT_EQ(Feed(StationLineAt(0, RawWind(30), 128, 41)), TIngestResult::NewDay);
 
   const TDaySet& y = Wx->Yesterday;
   EXPECT_EQ(y.DayNumber, 40);
@@ -87,12 +87,12 @@ TEST_F(Ingest, MidnightStartsANewDay) {
 // The station clock set back an hour, or one minute field read wrong (0x2C1 as 0x0C1):
 // the day number stays, so the day goes on and the record goes into its own slot.
 TEST_F(Ingest, MinuteGoingBackInTheSameDayStaysInTheDay) {
-  for (int16 minute = 600; minute < 1100; minute += 5) ASSERT_EQ(Feed(StationLineAt(minute, 0, 0, 41)), 1);
+  for (int16 minute = 600; minute < 1100; minute += 5) ASSERT_EQ(Feed(StationLineAt(minute, 0, 0, 41)), TIngestResult::Taken);
   const struct {
     unsigned Minute;
   } back[] = {{540}, {0x0C1}, {0}, {1095}};
   for (const auto& b : back) {
-    EXPECT_EQ(Feed(StationLineAt(b.Minute, 0, 0, 41)), 1) << b.Minute;
+    EXPECT_EQ(Feed(StationLineAt(b.Minute, 0, 0, 41)), TIngestResult::Taken) << b.Minute;
     EXPECT_EQ(Wx->Today.DayNumber, 41);
     EXPECT_EQ(Wx->Today.Pressure.Slots[b.Minute / 5].Count, b.Minute >= 600 ? 2 : 1) << b.Minute;
   }
@@ -101,10 +101,10 @@ TEST_F(Ingest, MinuteGoingBackInTheSameDayStaysInTheDay) {
 }
 
 TEST_F(Ingest, SameSlotTwiceDoesNotRecomputeTheGust) {
-  ASSERT_EQ(Feed(StationLineAt(100, RawWind(100), 64)), 1);
+  ASSERT_EQ(Feed(StationLineAt(100, RawWind(100), 64)), TIngestResult::Taken);
   EXPECT_EQ(Wx->LastSlot, 20);
   Wx->GustS.Value = 0;  // only a recomputation from the slots would bring 100 back
-  ASSERT_EQ(Feed(StationLineAt(100, RawWind(50), 128)), 1);
+  ASSERT_EQ(Feed(StationLineAt(100, RawWind(50), 128)), TIngestResult::Taken);
   EXPECT_EQ(Wx->GustS.Value, 50);
   EXPECT_EQ(Wx->GustD.Value, 180);
   EXPECT_EQ(Wx->Today.Pressure.Slots[20].Count, 2);
@@ -112,14 +112,14 @@ TEST_F(Ingest, SameSlotTwiceDoesNotRecomputeTheGust) {
 
 TEST_F(Ingest, DayNumberGoingBackStartsANewYearOnlyAtTheYearsEnd) {
   SetClock(10, 127, 364);
-  ASSERT_EQ(Feed(StationLineAt(600, 0, 0, 364)), 1);
+  ASSERT_EQ(Feed(StationLineAt(600, 0, 0, 364)), TIngestResult::Taken);
   EXPECT_EQ(Wx->Year.Value, 2027);
   EXPECT_EQ(Wx->Year.Leap, 0);
   // Late on 31 December a record whose day number lost a bit is not taken.
-  EXPECT_EQ(Feed(StationLineAt(601, 0, 0, 0x16C & ~0x100)), 0);
+  EXPECT_EQ(Feed(StationLineAt(601, 0, 0, 0x16C & ~0x100)), TIngestResult::NotTaken);
   EXPECT_EQ(Wx->Year.Value, 2027);
-  ASSERT_EQ(Feed(StationLineAt(1439, 0, 0, 364)), 1);
-  ASSERT_EQ(Feed(StationLineAt(0, 0, 0, 0)), 2);
+  ASSERT_EQ(Feed(StationLineAt(1439, 0, 0, 364)), TIngestResult::Taken);
+  ASSERT_EQ(Feed(StationLineAt(0, 0, 0, 0)), TIngestResult::NewDay);
   EXPECT_EQ(Wx->Year.Value, 2028);
   EXPECT_EQ(Wx->Year.Leap, 1);
   EXPECT_EQ(Wx->Date.Leap, 1);
@@ -127,7 +127,7 @@ TEST_F(Ingest, DayNumberGoingBackStartsANewYearOnlyAtTheYearsEnd) {
   EXPECT_EQ(Wx->Today.DayNumber, 0);
   EXPECT_EQ(Wx->Yesterday.Year, 2027);
   EXPECT_EQ(Wx->Yesterday.DayNumber, 364);
-  ASSERT_EQ(Feed(StationLineAt(1, 0, 0, 0)), 1);
+  ASSERT_EQ(Feed(StationLineAt(1, 0, 0, 0)), TIngestResult::Taken);
   EXPECT_EQ(Wx->Year.Value, 2028);
 }
 
@@ -136,29 +136,29 @@ TEST_F(Ingest, DayNumberGoingBackStartsANewYearOnlyAtTheYearsEnd) {
 // for days) the third such record in a row starts that day, with the computer's year.
 TEST_F(Ingest, DayNumberThatDoesNotFollowIsTakenOnlyWhenItPersists) {
   SetClock(10, 126, 100);
-  ASSERT_EQ(Feed(StationLineAt(600, 0, 0, 100)), 1);
+  ASSERT_EQ(Feed(StationLineAt(600, 0, 0, 100)), TIngestResult::Taken);
   for (unsigned day : {99u, 60u, 102u, 365u, 0u}) {
     std::string before = Snapshot(*Wx);
-    EXPECT_EQ(Feed(StationLineAt(601, 0, 0, day)), 0) << day;
+    EXPECT_EQ(Feed(StationLineAt(601, 0, 0, day)), TIngestResult::NotTaken) << day;
     EXPECT_EQ(Snapshot(*Wx), before) << day;
-    ASSERT_EQ(Feed(StationLineAt(602, 0, 0, 100)), 1);  // the good record in between
+    ASSERT_EQ(Feed(StationLineAt(602, 0, 0, 100)), TIngestResult::Taken);  // the good record in between
   }
-  EXPECT_EQ(Feed(StationLineAt(603, 0, 0, 98)), 0);
-  EXPECT_EQ(Feed(StationLineAt(604, 0, 0, 98)), 0);
-  EXPECT_EQ(Feed(StationLineAt(605, 0, 0, 98)), 2);
+  EXPECT_EQ(Feed(StationLineAt(603, 0, 0, 98)), TIngestResult::NotTaken);
+  EXPECT_EQ(Feed(StationLineAt(604, 0, 0, 98)), TIngestResult::NotTaken);
+  EXPECT_EQ(Feed(StationLineAt(605, 0, 0, 98)), TIngestResult::NewDay);
   EXPECT_EQ(Wx->Yesterday.DayNumber, 100);
   EXPECT_EQ(Wx->Yesterday.Pressure.DayCell.Count, 6);
   EXPECT_EQ(Wx->Today.DayNumber, 98);
   EXPECT_EQ(Wx->Today.Year, 2026);
   EXPECT_EQ(Wx->Year.Value, 2026);
-  EXPECT_EQ(Feed(StationLineAt(606, 0, 0, 98)), 1);
+  EXPECT_EQ(Feed(StationLineAt(606, 0, 0, 98)), TIngestResult::Taken);
 }
 
 // The next day after a pause in the station: the day moves on though the minute did not
 // go back.
 TEST_F(Ingest, NextDayAfterAGapStartsANewDay) {
-  ASSERT_EQ(Feed(StationLineAt(1300, 0, 0, 10)), 1);
-  EXPECT_EQ(Feed(StationLineAt(1320, 0, 0, 11)), 2);
+  ASSERT_EQ(Feed(StationLineAt(1300, 0, 0, 10)), TIngestResult::Taken);
+  EXPECT_EQ(Feed(StationLineAt(1320, 0, 0, 11)), TIngestResult::NewDay);
   EXPECT_EQ(Wx->Yesterday.DayNumber, 10);
   EXPECT_EQ(Wx->Today.DayNumber, 11);
   EXPECT_EQ(Wx->Today.Pressure.DayCell.Count, 1);
@@ -167,8 +167,8 @@ TEST_F(Ingest, NextDayAfterAGapStartsANewDay) {
 // The gust of the day that ended does not stay when the new day's first record falls
 // in the slot of the last one.
 TEST_F(Ingest, NewDayInTheSameSlotStartsTheGustAfresh) {
-  ASSERT_EQ(Feed(StationLineAt(1300, RawWind(200), 64, 10)), 1);
-  ASSERT_EQ(Feed(StationLineAt(1301, RawWind(20), 128, 11)), 2);
+  ASSERT_EQ(Feed(StationLineAt(1300, RawWind(200), 64, 10)), TIngestResult::Taken);
+  ASSERT_EQ(Feed(StationLineAt(1301, RawWind(20), 128, 11)), TIngestResult::NewDay);
   EXPECT_EQ(Wx->GustS.Value, 20);
   EXPECT_EQ(Wx->GustD.Value, 180);
 }
@@ -193,7 +193,7 @@ TEST_F(Ingest, GustIsTheHighestOfTheLatestTwoSlots) {
       {{15, 70, 128}, 70, 180},   // slot 3: a tie goes to the newer slot
   };
   for (const auto& s : steps) {
-    ASSERT_GE(Feed(StationLineAt(s.Record.Minute, RawWind(s.Record.Speed), s.Record.RawDir)), 1);
+    ASSERT_GE(Feed(StationLineAt(s.Record.Minute, RawWind(s.Record.Speed), s.Record.RawDir)), TIngestResult::Taken);
     EXPECT_EQ(Wx->GustS.Value, s.Gust) << "minute " << s.Record.Minute;
     EXPECT_EQ(Wx->GustD.Value, s.Dir) << "minute " << s.Record.Minute;
   }
@@ -222,7 +222,7 @@ TEST_F(Ingest, GustAcrossMidnight) {
     for (const auto& r : c.Records) {
       if (r.Minute < last) ++day;  // midnight
       last = r.Minute;
-      ASSERT_GE(Feed(StationLineAt(r.Minute, RawWind(r.Speed), r.RawDir, day)), 1) << c.Name;
+      ASSERT_GE(Feed(StationLineAt(r.Minute, RawWind(r.Speed), r.RawDir, day)), TIngestResult::Taken) << c.Name;
     }
     EXPECT_EQ(Wx->GustS.Value, c.Gust) << c.Name;
     EXPECT_EQ(Wx->GustD.Value, c.Dir) << c.Name;
@@ -252,20 +252,13 @@ TEST_F(Ingest, ClockCheckAtTheFirstRecord) {
     TearDown();
     SetUp();
     SetClock(c.Hour, c.YearsSince1900, c.YearDay);
-    ASSERT_EQ(Feed(StationLineAt(c.StationMinute)), 1);
-    // The warning waits for the message loop, so that records keep coming meanwhile.
-    EXPECT_TRUE(headless::MessageBoxes().empty());
-    headless::Pump(0);
-    const auto& boxes = headless::MessageBoxes();
+    const TIngestOutcome outcome = Wx->Ingest(StationLineAt(c.StationMinute).c_str());
+    ASSERT_EQ(outcome.Result, TIngestResult::Taken);
     std::string what = std::to_string(c.StationMinute) + " against hour " + std::to_string(c.Hour);
-    ASSERT_EQ(boxes.size(), c.Warn ? 1u : 0u) << what;
-    if (c.Warn) {
-      EXPECT_EQ(boxes[0].Text,
-                "WX station time does not match computer time.  Date recorded may be incorrect.");
-      EXPECT_EQ(boxes[0].Caption, "Time Mismatch");
-      EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONEXCLAMATION);
-      EXPECT_EQ(boxes[0].Owner, Parent.Handle);
-    }
+    // The weather state only says so; the main window tells the operator.
+    EXPECT_EQ(outcome.ClockMismatch, c.Warn) << what;
+    headless::Pump(0);
+    EXPECT_TRUE(headless::MessageBoxes().empty()) << what;
     EXPECT_EQ(Wx->Year.Value, c.Year) << what;
     EXPECT_EQ(Wx->Year.Leap, c.Leap) << what;
     EXPECT_EQ(Wx->Date.Leap, c.Leap) << what;
@@ -276,16 +269,18 @@ TEST_F(Ingest, ClockCheckAtTheFirstRecord) {
 
 TEST_F(Ingest, ClockIsCheckedOnlyOnce) {
   SetClock(10, 126, 9);
-  ASSERT_EQ(Feed(StationLineAt(600)), 1);
+  ASSERT_EQ(Feed(StationLineAt(600)), TIngestResult::Taken);
   SetClock(20, 130, 9);
-  ASSERT_EQ(Feed(StationLineAt(601)), 1);
+  const TIngestOutcome second = Wx->Ingest(StationLineAt(601).c_str());
+  ASSERT_EQ(second.Result, TIngestResult::Taken);
+  EXPECT_FALSE(second.ClockMismatch);
   headless::Pump(0);
   EXPECT_TRUE(headless::MessageBoxes().empty());
   EXPECT_EQ(Wx->Year.Value, 2026);
 }
 
 TEST_F(Ingest, YearStaysUnsetUntilTheFirstRecord) {
-  EXPECT_EQ(Feed("!!not a record"), 0);
+  EXPECT_EQ(Feed("!!not a record"), TIngestResult::NotTaken);
   EXPECT_EQ(FirstRecord, 1);
   EXPECT_EQ(Wx->Year.Value, 0);
   EXPECT_EQ(Wx->Today.Year, 0);

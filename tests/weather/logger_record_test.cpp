@@ -45,13 +45,13 @@ TEST(LoggerRecord, FieldsByOffset) {
   std::string line = "!!0001000200030004000500060007000800090010";
   TLoggerRecord r(line.c_str());
   ASSERT_EQ(r.Valid, 1);
-  for (int16 i = 0; i < 9; ++i) EXPECT_EQ(r.Field(i), i + 1);
-  EXPECT_EQ(r.Field(9), 16);
+  for (int16 i = 0; i < 9; ++i) EXPECT_EQ(r.Field(static_cast<TLoggerField>(i)), i + 1);
+  EXPECT_EQ(r.Field(TLoggerField::Minute), 16);
   std::string bad = "!!00010002000300040005000600070008000912G4";
   TLoggerRecord b(bad.c_str());
-  EXPECT_EQ(b.Field(9), 0);
-  EXPECT_FALSE(b.FieldReadable(9));
-  EXPECT_TRUE(b.FieldReadable(8));
+  EXPECT_EQ(b.Field(TLoggerField::Minute), 0);
+  EXPECT_FALSE(b.FieldReadable(TLoggerField::Minute));
+  EXPECT_TRUE(b.FieldReadable(TLoggerField::Day));
 }
 
 // The conversions of each field into its reading, through a taken record.
@@ -76,11 +76,11 @@ TEST_F(LoggerRecordConversion, EachFieldIntoItsReading) {
   for (const auto& c : cases) {
     // Each record is the first of a run, so any day number is taken as the day.
     FirstRecord = 1;
-    Wx = std::make_unique<TWxData>(&Parent);
+    Wx = std::make_unique<TWxData>();
     TStationFields f;
     f.Minute = 1439;
     FieldOf(f, c.Field) = c.Raw;
-    ASSERT_EQ(Feed(StationLine(f)), 1) << "field " << c.Field;
+    ASSERT_EQ(Feed(StationLine(f)), TIngestResult::Taken) << "field " << c.Field;
     EXPECT_EQ(ReadingOf(*Wx, c.Field).Value, c.Expected) << "field " << c.Field << " raw " << c.Raw;
   }
 }
@@ -88,7 +88,7 @@ TEST_F(LoggerRecordConversion, EachFieldIntoItsReading) {
 TEST_F(LoggerRecordConversion, UnreadableFieldReadsAsZero) {
   std::string line = StationLine(TStationFields{});
   line.replace(6, 4, "12G4");  // the wind direction
-  ASSERT_EQ(Feed(line), 1);
+  ASSERT_EQ(Feed(line), TIngestResult::Taken);
   EXPECT_EQ(Wx->WindD.Value, 0);
 }
 }  // namespace

@@ -129,8 +129,7 @@ TEST(DaySet, PeakGust) {
   for (const auto& c : cases) {
     auto set = std::make_unique<TDaySet>();
     for (const auto& s : c.Slots) set->WindSpeed.TakeWind(s.Slot, s.Speed, s.Dir);
-    TWindow parent(nullptr, "Skelvane");
-    auto wx = std::make_unique<TWxData>(&parent);
+    auto wx = std::make_unique<TWxData>();
     wx->GustS.Value = 999;
     wx->GustD.Value = 99;
     set->PeakGust(c.First, c.N, *wx);

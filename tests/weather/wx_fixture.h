@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/clock.h"
@@ -51,6 +52,10 @@ inline std::string StationLineAt(unsigned minute, unsigned wind = 0, unsigned di
 // Raw wind field for a speed in tenths of mph (speed = raw * 1000 / 1696).
 inline unsigned RawWind(int tenths) { return static_cast<unsigned>((tenths * 1696 + 999) / 1000); }
 
+inline void PrintTo(TIngestResult r, std::ostream* os) {
+  *os << (r == TIngestResult::NotTaken ? "not taken" : r == TIngestResult::Taken ? "taken" : "new day");
+}
+
 struct WxTest : ::testing::Test {
   TWindow Parent{nullptr, "Skelvane"};
   std::unique_ptr<TWxData> Wx;
@@ -59,7 +64,7 @@ struct WxTest : ::testing::Test {
     headless::Reset();
     FirstRecord = 1;
     SetClock(10, 126, 9);
-    Wx = std::make_unique<TWxData>(&Parent);
+    Wx = std::make_unique<TWxData>();
   }
   void TearDown() override {
     Wx.reset();
@@ -73,5 +78,5 @@ struct WxTest : ::testing::Test {
     t.YearDay = yearDay;
     SetLocalTimeOverride(&t);
   }
-  int16 Feed(const std::string& line) { return Wx->Ingest(line.c_str()); }
+  TIngestResult Feed(const std::string& line) { return Wx->Ingest(line.c_str()).Result; }
 };

@@ -72,7 +72,7 @@ void Ingest() {
 }
 
 void DayFile() {
-  TWxData wx(nullptr);
+  TWxData wx;
   char line[48];
   for (int m = 600; m < 720; ++m) {
     const TStationSample s = SampleAt(100, m, 3);

@@ -59,7 +59,7 @@ void CheckRecord(const char* line) {
   const bool shaped = line[0] == '!' && line[1] == '!' && std::strlen(line) == 42;
   FUZZ_CHECK(rec.Valid == (shaped ? 1 : 0), "a record is \"!!\" and 42 characters");
   if (!rec.Valid) return;
-  for (int16 k = 0; k < 10; ++k) {
+  for (int16 k = 0; k < LoggerFieldCount; ++k) {
     int32 v = 0;
     bool readable = true;
     for (int i = 0; i < 4; ++i) {
@@ -67,8 +67,8 @@ void CheckRecord(const char* line) {
       if (d < 0) readable = false;
       v = v * 16 + (d < 0 ? 0 : d);
     }
-    FUZZ_CHECK(rec.Field(k) == (readable ? v : 0), "a field reads as its hex digits, or 0");
-    FUZZ_CHECK(rec.FieldReadable(k) == readable, "a field is readable when it is four hex digits");
+    FUZZ_CHECK(rec.Field(static_cast<TLoggerField>(k)) == (readable ? v : 0), "a field reads as its hex digits, or 0");
+    FUZZ_CHECK(rec.FieldReadable(static_cast<TLoggerField>(k)) == readable, "a field is readable when it is four hex digits");
   }
 }
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> out;
   int overflows = 0;
   {
-    TCommPort port(bufferSize, 1, 2400, nullptr);
+    TCommPort port(bufferSize, 1, 2400, nullptr, nullptr);
     FUZZ_CHECK(port.BufferSize == bufferSize, "the channel opens on a present port");
     auto read = [&]() {
       if (port.RxCount >= port.BufferSize - 1) ++overflows;

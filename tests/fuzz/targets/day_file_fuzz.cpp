@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     FUZZ_CHECK(static_cast<bool>(f), "the scratch day file is written");
   }
-  auto wx = std::make_unique<TWxData>(nullptr);
+  auto wx = std::make_unique<TWxData>();
   TDayFileState state = TDayFileState::Missing;
   const int16 ok = wx->LoadDay(0, &state);
   FUZZ_CHECK(ok == 1, "a regular file is read to its end");
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The real save and load: the file written loads back as the same day.
   const std::string saved = daycheck::Saved(t);
   FUZZ_CHECK(wx->SaveDay(0) == 1, "the day saves");
-  auto again = std::make_unique<TWxData>(nullptr);
+  auto again = std::make_unique<TWxData>();
   TDayFileState state2 = TDayFileState::Missing;
   FUZZ_CHECK(again->LoadDay(0, &state2) == 1 && state2 == TDayFileState::Read, "a saved day loads");
   FUZZ_CHECK(daycheck::Saved(again->Today) == daycheck::Saved(daycheck::Reloaded(saved)),

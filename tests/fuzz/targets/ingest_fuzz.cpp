@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TLocalTime clock{in.Byte() % 24, 70 + in.Byte() % 130, in.Byte() % 366};
   SetLocalTimeOverride(&clock);
   FirstRecord = 1;
-  auto wx = std::make_unique<TWxData>(nullptr);
+  auto wx = std::make_unique<TWxData>();
   auto before = std::make_unique<TDaySet>();
   auto beforeYesterday = std::make_unique<TDaySet>();
   int taken = 0;
@@ -120,9 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     beforeYesterday->CopyFrom(wx->Yesterday);
     const int16 lastSlot = wx->LastSlot;
     const int16 time = wx->Time.Value;
-    const int16 result = wx->Ingest(line.c_str());
-    FUZZ_CHECK(result >= 0 && result <= 2, "Ingest answers 0, 1 or 2");
-    if (result == 0) {
+    const TIngestResult result = wx->Ingest(line.c_str()).Result;
+    FUZZ_CHECK(result == TIngestResult::NotTaken || result == TIngestResult::Taken || result == TIngestResult::NewDay,
+               "Ingest answers not taken, taken or a new day");
+    if (result == TIngestResult::NotTaken) {
       FUZZ_CHECK(SameCells(*before, wx->Today) && SameCells(*beforeYesterday, wx->Yesterday),
                  "a record not taken changes no cell");
       FUZZ_CHECK(wx->LastSlot == lastSlot && wx->Time.Value == time, "a record not taken changes no slot");
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(wx->Time.Value >= 0 && wx->Time.Value < 1440, "a taken minute lies in the day");
     FUZZ_CHECK(wx->LastSlot == wx->Time.Value / 5 && SlotInDay(wx->LastSlot), "the slot lies within 0..287");
     FUZZ_CHECK(wx->Today.Pressure.Slots[wx->LastSlot].HasData(), "the record entered its slot");
-    if (result == 2) {
+    if (result == TIngestResult::NewDay) {
       FUZZ_CHECK(SameCells(*before, wx->Yesterday), "at a new day yesterday holds the day that ended");
     }
     FUZZ_CHECK(wx->Today.DayNumber == wx->Date.Value && wx->Today.Year == wx->Year.Value,
@@ -140,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(wx->Year.Leap == (wx->Year.Value % 4 == 0 ? 1 : 0) && wx->Date.Leap == wx->Year.Leap,
                "the leap flags follow the year");
     CheckSlot(wx->Today, wx->LastSlot);
-    if (result == 2) {
+    if (result == TIngestResult::NewDay) {
       CheckDay(wx->Today);
       CheckDay(wx->Yesterday);
     }

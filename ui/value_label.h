@@ -18,9 +18,14 @@ public:
   const TReading* GetReading() const { return Reading; }
 
 protected:
+  // Pixels in the readout: the texts' left edge, the label's top, the etched line under
+  // it and the value's top.
+  static constexpr int TextLeft = 5, LabelTop = 5, SeparatorY = 25, ValueTop = 28;
+
   char* Label = nullptr;  // owned copy, or null
   int16 LabelLen = 0;
   TReading* Reading = nullptr;  // not owned
   int16 LastValue = 0;
-  char Text[32] = {};
+  static constexpr int TextSize = 32;  // room for any value with its unit
+  char Text[TextSize] = {};
 };

@@ -2,6 +2,7 @@
 // about a failure when asked to.
 #pragma once
 #include "platform/types.h"
+#include "weather/day_start.h"
 
 class TWindow;
 class TWxData;
@@ -10,8 +11,3 @@ class TWxData;
 // owner on failure. Returns the result of LoadDay / SaveDay.
 int16 LoadDayReport(TWindow* owner, TWxData& wx, int which, int report);
 int16 SaveDayReport(TWindow* owner, TWxData& wx, int which, int report);
-
-// The quiet load of today's file at the first record after start. A file that is there
-// but cannot be read is first renamed aside, so that the saves of today never replace
-// it; one line on standard error says so.
-int16 LoadTodayAtStart(TWxData& wx);

@@ -1,4 +1,4 @@
-#include "weather/value_label.h"
+#include "ui/value_label.h"
 
 #include <cstring>
 
@@ -21,13 +21,13 @@ void TValueLabel::Paint(TDC& dc) {
   TD3Window::Paint(dc);
   dc.SetBkMode(TRANSPARENT);
   if (Label) {
-    dc.TextOut(5, 5, Label, LabelLen);
-    DrawSeparator(25);
+    dc.TextOut(TextLeft, LabelTop, Label, LabelLen);
+    DrawSeparator(SeparatorY);
   }
   dc.SetBkMode(TRANSPARENT);
   TTextStream out(Text, sizeof Text);
   if (Reading) Reading->Print(out);
-  dc.TextOut(5, 28, Text, static_cast<int>(out.Length()));
+  dc.TextOut(TextLeft, ValueTop, Text, static_cast<int>(out.Length()));
 }
 
 void TValueLabel::Refresh() {

@@ -1,5 +1,7 @@
 // The twelve readouts of the panel: their windows, layout and repaint on change.
-#include "weather/value_label.h"
+#include "ui/readout_panel.h"
+
+#include "ui/value_label.h"
 #include "weather/wxdata.h"
 
 namespace {
@@ -12,8 +14,8 @@ struct TReadoutLayout {
 
 constexpr int16 ReadoutHeight = 49;
 
-// In the order of TWxData::Readouts.
-constexpr TReadoutLayout Layout[12] = {
+// In the order of TReadoutPanel::Readouts.
+constexpr TReadoutLayout Layout[TReadoutPanel::Count] = {
     {"TDate", "Date", 0, 0, 59},        {"TGustS", "Gust", 140, 0, 79},
     {"TGustD", "from", 140, 50, 79},    {"THumI", "I humid", 380, 50, 74},
     {"THumO", "O humid", 380, 0, 74},   {"TPres", "Barometer", 280, 0, 99},
@@ -23,7 +25,7 @@ constexpr TReadoutLayout Layout[12] = {
 };
 
 // Creation and repaint order: down the columns of the panel, left to right.
-constexpr int PanelOrder[12] = {0, 9, 10, 11, 1, 2, 8, 7, 5, 6, 4, 3};
+constexpr int PanelOrder[TReadoutPanel::Count] = {0, 9, 10, 11, 1, 2, 8, 7, 5, 6, 4, 3};
 
 TReading* ReadingOf(TWxData& wx, int index) {
   switch (index) {
@@ -43,31 +45,22 @@ TReading* ReadingOf(TWxData& wx, int index) {
 }
 }  // namespace
 
-void TWxData::CreateReadouts() {
+TReadoutPanel::TReadoutPanel(TWindow* parent, TWxData& wx) {
   for (int i : PanelOrder) {
     const TReadoutLayout& l = Layout[i];
-    TD3WindowAttr attr;
-    attr.X = l.X;
-    attr.Y = l.Y;
-    attr.W = l.W;
-    attr.H = ReadoutHeight;
-    attr.Flags = D3_BOTTOM | D3_LEFT | D3_RIGHT | D3_TOP | D3_DOUBLE;
-    attr.Highlight = RGB(255, 255, 255);
-    attr.Shadow = RGB(0, 0, 0);
-    attr.Background = RGB(192, 192, 192);
-    attr.ClassName = "WxText";
-    Readouts[i] = new TValueLabel(Parent, l.Name, attr, l.Label, ReadingOf(*this, i));
+    Readouts[i] = new TValueLabel(parent, l.Name, FramedWindowAttr(l.X, l.Y, l.W, ReadoutHeight, "WxText"),
+                                  l.Label, ReadingOf(wx, i));
   }
 }
 
-void TWxData::DestroyReadouts() {
+TReadoutPanel::~TReadoutPanel() {
   for (TValueLabel*& r : Readouts) {
     delete r;
     r = nullptr;
   }
 }
 
-void TWxData::InvalidateReadouts() {
+void TReadoutPanel::Refresh() {
   for (int i : PanelOrder)
     if (Readouts[i]) Readouts[i]->Refresh();
 }

@@ -1,27 +1,12 @@
-#include "weather/day_report.h"
+#include "weather/day_start.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/file.h"
-#include "platform/msgbox.h"
 #include "weather/day_file.h"
 #include "weather/wxdata.h"
-
-int16 LoadDayReport(TWindow* owner, TWxData& wx, int which, int report) {
-  int16 ok = wx.LoadDay(which ? 1 : 0);
-  if (!ok && report)
-    MessageBox(owner, "Problem reading Wx information from file.", "Error", MB_OK | MB_ICONEXCLAMATION);
-  return ok;
-}
-
-int16 SaveDayReport(TWindow* owner, TWxData& wx, int which, int report) {
-  int16 ok = wx.SaveDay(which ? 1 : 0);
-  if (!ok && report)
-    MessageBox(owner, "Problem writing Wx information to file.", "Error", MB_OK | MB_ICONEXCLAMATION);
-  return ok;
-}
 
 int16 LoadTodayAtStart(TWxData& wx) {
   TDayFileState state = TDayFileState::Missing;
