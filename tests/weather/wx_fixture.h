@@ -3,13 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "tools/sim/logger_line.h"
 #include "weather/wxdata.h"
 
 // The ten fields of a data-logger line, raw.
@@ -31,11 +31,10 @@ inline TReading& ReadingOf(TWxData& wx, int index) {
   return *readings[index];
 }
 
-inline std::string StationLine(const TStationFields& f) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X", f.Wind, f.Dir,
-                f.TempO, f.Rain, f.Pres, f.TempI, f.HumO, f.HumI, f.Day, f.Minute);
-  return buf;
+inline std::string StationLine(TStationFields f) {
+  TLoggerFields raw;
+  for (int i = 0; i < LoggerFieldCount; ++i) raw[i] = static_cast<uint16_t>(FieldOf(f, i));
+  return LoggerLine(raw);
 }
 
 inline std::string StationLineAt(unsigned minute, unsigned wind = 0, unsigned dir = 0,
