@@ -66,10 +66,10 @@ void TGetAPRSInfoDialog::SetupWindow() {
 }
 
 void TGetAPRSInfoDialog::EvCommand(int id) {
-  if (id == 440) {
+  if (id == IDC_NORTHSOUTH) {
     NorthSouth = NorthSouth == 'N' ? 'S' : 'N';
     NorthSouthButton.SetCaption(NorthSouth == 'S' ? "South" : "North");
-  } else if (id == 441) {
+  } else if (id == IDC_EASTWEST) {
     EastWest = EastWest == 'E' ? 'W' : 'E';
     EastWestButton.SetCaption(EastWest == 'W' ? "West" : "East");
   } else {
