@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "aprs/aprs_config.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_ids.h"
@@ -22,16 +23,17 @@ public:
   void Done() override;
   void EvCommand(int id) override;
 
-  char* CallsignTarget;   // 16 characters with terminator; not owned
-  char* LatitudeTarget;   // 9
-  char* LongitudeTarget;  // 10
-  char* PathTarget;       // 32
+  // Each holds its field's capacity (CallsignSize and so on); not owned.
+  char* CallsignTarget;
+  char* LatitudeTarget;
+  char* LongitudeTarget;
+  char* PathTarget;
   char NorthSouth;
   char EastWest;
   TButton NorthSouthButton{this, IDC_NORTHSOUTH};
   TButton EastWestButton{this, IDC_EASTWEST};
-  TEdit CallsignEdit{this, IDC_CALLSIGN, 16};
-  TEdit PathEdit{this, IDC_UNPROTOPATH, 32};
+  TEdit CallsignEdit{this, IDC_CALLSIGN, CallsignSize};
+  TEdit PathEdit{this, IDC_UNPROTOPATH, UnprotoPathSize};
   TEdit LatDegrees{this, IDC_LATDEGREES, 3};
   TEdit LatMinutes{this, IDC_LATMINUTES, 3};
   TEdit LatHundredths{this, IDC_LATHUNDREDTHS, 3};
@@ -48,10 +50,10 @@ public:
   bool CanClose() override;
   void Done() override;
 
-  char* BeaconTarget;  // 24 characters with terminator; not owned
+  char* BeaconTarget;  // PersonalBeaconSize characters with the terminator; not owned
   int16* PositTarget;
   int16* BeaconIntervalTarget;
-  TEdit BeaconEdit{this, IDC_BEACONTEXT, 24};
+  TEdit BeaconEdit{this, IDC_BEACONTEXT, PersonalBeaconSize};
   TEdit PositEdit{this, IDC_POSITINTERVAL, 3};
   TEdit IntervalEdit{this, IDC_BEACONINTERVAL, 3};
 };
