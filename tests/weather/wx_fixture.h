@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/window.h"
 #include "tools/sim/logger_line.h"
+#include "tools/sim/station_sim.h"
 #include "weather/wxdata.h"
 
 // The ten fields of a data-logger line, raw.
@@ -47,8 +48,8 @@ inline std::string StationLineAt(unsigned minute, unsigned wind = 0, unsigned di
   return StationLine(f);
 }
 
-// Raw wind field for a speed in tenths of mph (speed = raw * 1000 / 1696).
-inline unsigned RawWind(int tenths) { return static_cast<unsigned>((tenths * 1696 + 999) / 1000); }
+// Raw wind field for a speed in tenths of mph, as the station sends it.
+inline unsigned RawWind(int tenths) { return RawWindField(static_cast<int16_t>(tenths)); }
 
 struct WxTest : ::testing::Test {
   TWindow Parent{nullptr, "Skelvane"};
