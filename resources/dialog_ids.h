@@ -3,18 +3,22 @@
 #pragma once
 
 // "GetAPRSInfoDialog"
-constexpr int IDC_CALLSIGN = 400;
-constexpr int IDC_UNPROTOPATH = 410;
-constexpr int IDC_LATDEGREES = 420;
-constexpr int IDC_LATMINUTES = 421;
-constexpr int IDC_LATHUNDREDTHS = 422;
-constexpr int IDC_LONDEGREES = 430;
-constexpr int IDC_LONMINUTES = 431;
-constexpr int IDC_LONHUNDREDTHS = 432;
-constexpr int IDC_NORTHSOUTH = 440;
-constexpr int IDC_EASTWEST = 441;
+enum TAprsInfoControl : int {
+  IDC_CALLSIGN = 400,
+  IDC_UNPROTOPATH = 410,
+  IDC_LATDEGREES = 420,
+  IDC_LATMINUTES = 421,
+  IDC_LATHUNDREDTHS = 422,
+  IDC_LONDEGREES = 430,
+  IDC_LONMINUTES = 431,
+  IDC_LONHUNDREDTHS = 432,
+  IDC_NORTHSOUTH = 440,
+  IDC_EASTWEST = 441,
+};
 
 // "APRSBeaconDialog"
-constexpr int IDC_BEACONTEXT = 500;
-constexpr int IDC_POSITINTERVAL = 510;
-constexpr int IDC_BEACONINTERVAL = 520;
+enum TAprsBeaconControl : int {
+  IDC_BEACONTEXT = 500,
+  IDC_POSITINTERVAL = 510,
+  IDC_BEACONINTERVAL = 520,
+};
