@@ -13,6 +13,14 @@ class TWindow;
 constexpr const char DefaultLatitude[] = "4000.00N";
 constexpr const char DefaultLongitude[] = "09000.00W";
 
+// Capacities of the settings' text fields in characters, the terminator included: what
+// the fields, their edits and the profile values they come from can hold.
+constexpr int CallsignSize = 16;
+constexpr int UnprotoPathSize = 32;
+constexpr int LatitudeSize = 9;   // "DDMM.hhN"
+constexpr int LongitudeSize = 10;  // "DDDMM.hhW"
+constexpr int PersonalBeaconSize = 24;
+
 class TAprsConfig {
 public:
   // Reads the beacon text and the intervals from the profile in the current directory;
@@ -49,12 +57,12 @@ public:
   int16 Step = 1;
   std::string ProfilePath;  // full path, fixed for the life of the object
   int16 BeaconInterval = 10;
-  char Callsign[16] = {};
-  char Latitude[9] = {};
-  char Longitude[10] = {};
-  char PersonalBeacon[24] = {};
+  char Callsign[CallsignSize] = {};
+  char Latitude[LatitudeSize] = {};
+  char Longitude[LongitudeSize] = {};
+  char PersonalBeacon[PersonalBeaconSize] = {};
   int16 PositInterval = 5;
-  char UnprotoPath[32] = {};
+  char UnprotoPath[UnprotoPathSize] = {};
   TWindow* Owner;  // not owned
   char Command[64] = {};
   // Supervisor ticks the current query has waited for its reply.

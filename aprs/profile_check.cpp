@@ -1,5 +1,6 @@
 // The profile against what the TNC reported, and the two dialogs that edit the
 // settings and write them to the profile.
+#include <algorithm>
 #include <cstring>
 
 #include "aprs/aprs_config.h"
@@ -12,7 +13,7 @@ void TAprsConfig::CheckProfile() {
     const char* Field;
   } keys[] = {{"Callsign", Callsign}, {"UnprotoPath", UnprotoPath}, {"Latitude", Latitude}, {"Longitude", Longitude}};
   for (const auto& k : keys) {
-    char stored[32];
+    char stored[std::max({CallsignSize, UnprotoPathSize, LatitudeSize, LongitudeSize})];
     ReadProfile(k.Key, stored, sizeof stored);
     if (std::strcmp(stored, k.Field) != 0) {
       EditTncInfo();

@@ -66,10 +66,10 @@ void TGetAPRSInfoDialog::SetupWindow() {
 }
 
 void TGetAPRSInfoDialog::EvCommand(int id) {
-  if (id == 440) {
+  if (id == IDC_NORTHSOUTH) {
     NorthSouth = NorthSouth == 'N' ? 'S' : 'N';
     NorthSouthButton.SetCaption(NorthSouth == 'S' ? "South" : "North");
-  } else if (id == 441) {
+  } else if (id == IDC_EASTWEST) {
     EastWest = EastWest == 'E' ? 'W' : 'E';
     EastWestButton.SetCaption(EastWest == 'W' ? "West" : "East");
   } else {
@@ -92,14 +92,14 @@ bool TGetAPRSInfoDialog::CanClose() {
 }
 
 void TGetAPRSInfoDialog::Done() {
-  CopyCut(CallsignTarget, 16, SkipBlanks(CallsignEdit.GetText().c_str()));
-  CopyCut(PathTarget, 32, SkipBlanks(PathEdit.GetText().c_str()));
+  CopyCut(CallsignTarget, CallsignSize, SkipBlanks(CallsignEdit.GetText().c_str()));
+  CopyCut(PathTarget, UnprotoPathSize, SkipBlanks(PathEdit.GetText().c_str()));
   const std::string lat = Field(LatDegrees.GetText(), 2) + Field(LatMinutes.GetText(), 2) + "." +
                           Field(LatHundredths.GetText(), 2) + NorthSouth;
   const std::string lon = Field(LonDegrees.GetText(), 3) + Field(LonMinutes.GetText(), 2) + "." +
                           Field(LonHundredths.GetText(), 2) + EastWest;
-  CopyCut(LatitudeTarget, 9, lat);
-  CopyCut(LongitudeTarget, 10, lon);
+  CopyCut(LatitudeTarget, LatitudeSize, lat);
+  CopyCut(LongitudeTarget, LongitudeSize, lon);
 }
 
 // --- beacon data ---
@@ -129,7 +129,7 @@ bool TAPRSBeaconDialog::CanClose() {
 }
 
 void TAPRSBeaconDialog::Done() {
-  CopyCut(BeaconTarget, 24, SkipBlanks(BeaconEdit.GetText().c_str()));
+  CopyCut(BeaconTarget, PersonalBeaconSize, SkipBlanks(BeaconEdit.GetText().c_str()));
   *PositTarget = static_cast<int16>(std::stoi("0" + PositEdit.GetText()));
   *BeaconIntervalTarget = static_cast<int16>(std::stoi("0" + IntervalEdit.GetText()));
 }

@@ -4,8 +4,10 @@
 #pragma once
 #include <string>
 
+#include "aprs/aprs_config.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "resources/dialog_ids.h"
 
 // True when text is digits only and its value lies in lo..hi; an empty text is 0.
 bool InRange(const std::string& text, int lo, int hi);
@@ -21,22 +23,23 @@ public:
   void Done() override;
   void EvCommand(int id) override;
 
-  char* CallsignTarget;   // 16 characters with terminator; not owned
-  char* LatitudeTarget;   // 9
-  char* LongitudeTarget;  // 10
-  char* PathTarget;       // 32
+  // Each holds its field's capacity (CallsignSize and so on); not owned.
+  char* CallsignTarget;
+  char* LatitudeTarget;
+  char* LongitudeTarget;
+  char* PathTarget;
   char NorthSouth;
   char EastWest;
-  TButton NorthSouthButton{this, 440};
-  TButton EastWestButton{this, 441};
-  TEdit CallsignEdit{this, 400, 16};
-  TEdit PathEdit{this, 410, 32};
-  TEdit LatDegrees{this, 420, 3};
-  TEdit LatMinutes{this, 421, 3};
-  TEdit LatHundredths{this, 422, 3};
-  TEdit LonDegrees{this, 430, 4};
-  TEdit LonMinutes{this, 431, 3};
-  TEdit LonHundredths{this, 432, 3};
+  TButton NorthSouthButton{this, IDC_NORTHSOUTH};
+  TButton EastWestButton{this, IDC_EASTWEST};
+  TEdit CallsignEdit{this, IDC_CALLSIGN, CallsignSize};
+  TEdit PathEdit{this, IDC_UNPROTOPATH, UnprotoPathSize};
+  TEdit LatDegrees{this, IDC_LATDEGREES, 3};
+  TEdit LatMinutes{this, IDC_LATMINUTES, 3};
+  TEdit LatHundredths{this, IDC_LATHUNDREDTHS, 3};
+  TEdit LonDegrees{this, IDC_LONDEGREES, 4};
+  TEdit LonMinutes{this, IDC_LONMINUTES, 3};
+  TEdit LonHundredths{this, IDC_LONHUNDREDTHS, 3};
 };
 
 class TAPRSBeaconDialog : public TDialog {
@@ -47,10 +50,10 @@ public:
   bool CanClose() override;
   void Done() override;
 
-  char* BeaconTarget;  // 24 characters with terminator; not owned
+  char* BeaconTarget;  // PersonalBeaconSize characters with the terminator; not owned
   int16* PositTarget;
   int16* BeaconIntervalTarget;
-  TEdit BeaconEdit{this, 500, 24};
-  TEdit PositEdit{this, 510, 3};
-  TEdit IntervalEdit{this, 520, 3};
+  TEdit BeaconEdit{this, IDC_BEACONTEXT, PersonalBeaconSize};
+  TEdit PositEdit{this, IDC_POSITINTERVAL, 3};
+  TEdit IntervalEdit{this, IDC_BEACONINTERVAL, 3};
 };

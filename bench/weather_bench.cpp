@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "bench/alloc_count.h"
 #include "platform/clock.h"
+#include "tools/sim/logger_line.h"
 #include "weather/wxdata.h"
 
 namespace {
@@ -21,12 +21,10 @@ std::vector<std::string> DayOfLines() {
   std::vector<std::string> lines;
   for (unsigned second = 0; second < 86400; second += 5) {
     unsigned minute = second / 60;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X",
-                  (second / 7) % 400, (second / 11) % 256, 600 + minute % 200, minute / 60,
-                  10100 + minute % 50, 680 + minute % 30, 400 + minute % 300,
-                  350 + minute % 100, 40u, minute);
-    lines.push_back(buf);
+    auto raw = [](unsigned v) { return static_cast<uint16_t>(v); };
+    lines.push_back(LoggerLine({raw((second / 7) % 400), raw((second / 11) % 256), raw(600 + minute % 200),
+                                raw(minute / 60), raw(10100 + minute % 50), raw(680 + minute % 30),
+                                raw(400 + minute % 300), raw(350 + minute % 100), 40, raw(minute)}));
   }
   return lines;
 }

@@ -12,6 +12,10 @@ constexpr uint16 CE_FRAME = 0x0008;
 
 constexpr uint16 CN_RECEIVE = 0x0001;  // notification bit: the receive threshold is reached
 
+// The size of each of a device's two queues, receive and transmit, in bytes; what the
+// program asks for, and what an open with a size of 0 gets.
+constexpr uint16 CommQueueBytes = 8192;
+
 constexpr int16 IE_OPEN = -2;     // cannot be opened (absent, not a terminal, held elsewhere)
 constexpr int16 IE_NOPEN = -3;    // not open
 constexpr int16 IE_MEMORY = -4;

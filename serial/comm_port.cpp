@@ -8,7 +8,7 @@
 #include "platform/window.h"
 
 namespace {
-constexpr uint16 kQueueSize = 8192;
+constexpr uint16 kQueueSize = CommQueueBytes;
 constexpr char kCR = 13;
 constexpr char kLF = 10;
 // The device names a channel can open: COM1 to COM9.

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint16 kDefaultQueueSize = 8192;
-
 std::array<TCommDevicePtr, kMaxComPorts>& Devices() {
   static std::array<TCommDevicePtr, kMaxComPorts> devices;
   return devices;
@@ -45,8 +43,8 @@ int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize) {
   // A queue size of 0 asks for the driver's usual size.
   std::string path = ComDevicePath(port);
   std::string why;
-  TCommDevicePtr dev = OpenDevice(path, rxQueueSize ? rxQueueSize : kDefaultQueueSize,
-                                  txQueueSize ? txQueueSize : kDefaultQueueSize, why);
+  TCommDevicePtr dev = OpenDevice(path, rxQueueSize ? rxQueueSize : CommQueueBytes,
+                                  txQueueSize ? txQueueSize : CommQueueBytes, why);
   if (!dev) {
     ReportPortProblem(port, path, why);
     return IE_OPEN;

@@ -2,7 +2,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,16 +12,15 @@
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
 #include "tests/support/pty.h"
+#include "tools/sim/logger_line.h"
 #include "weather/wxdata.h"
 
 // A data-logger record: wind, direction, outdoor temp, rain, pressure, indoor temp,
 // outdoor and indoor humidity, day number, minute.
 inline std::string Record(int minute, int day = 100, int tempO = 725, int pres = 10132,
                           int windRaw = 170, int dirRaw = 64) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X", windRaw & 0xFFFF,
-                dirRaw & 0xFFFF, tempO & 0xFFFF, 105, pres & 0xFFFF, 701, 456, 402, day, minute);
-  return buf;
+  auto raw = [](int v) { return static_cast<uint16_t>(v); };  // negatives as two's complement
+  return LoggerLine({raw(windRaw), raw(dirRaw), raw(tempO), 105, raw(pres), 701, 456, 402, raw(day), raw(minute)});
 }
 
 struct AppTest : ::testing::Test {

@@ -17,7 +17,7 @@ using Driver = SerialTest;
 
 int16 OpenConfigured(const char* def) {
   char name[5] = {def[0], def[1], def[2], def[3], 0};
-  int16 id = OpenComm(name, 8192, 8192);
+  int16 id = OpenComm(name, CommQueueBytes, CommQueueBytes);
   if (id < 0) return id;
   TDCB dcb;
   if (BuildCommDCB(def, &dcb) != 0 || SetCommState(&dcb) != 0) {
@@ -93,7 +93,7 @@ TEST_F(Driver, RefusesBadControlStrings) {
 TEST_F(Driver, RefusesSettingsTheDeviceCannotTake) {
   TTestPty pty;
   MapComPort(1, pty.Path());
-  int16 id = OpenComm("COM1", 8192, 8192);
+  int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   ASSERT_EQ(id, 0);
   TDCB dcb;
   TStderrCapture err;
@@ -112,9 +112,9 @@ TEST_F(Driver, RefusesSettingsTheDeviceCannotTake) {
 TEST_F(Driver, OpensExclusivelyAndReleasesOnClose) {
   TTestPty pty;
   MapComPort(1, pty.Path());
-  int16 id = OpenComm("COM1", 8192, 8192);
+  int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   ASSERT_EQ(id, 0);
-  EXPECT_LT(OpenComm("COM1", 8192, 8192), 0);
+  EXPECT_LT(OpenComm("COM1", CommQueueBytes, CommQueueBytes), 0);
   int excl = 0;
   ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &excl), 0);
   EXPECT_EQ(excl, 1);
@@ -122,7 +122,7 @@ TEST_F(Driver, OpensExclusivelyAndReleasesOnClose) {
   // On a pseudo-terminal the exclusive flag would outlive the descriptor.
   ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &excl), 0);
   EXPECT_EQ(excl, 0);
-  id = OpenComm("COM1", 8192, 8192);
+  id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   EXPECT_EQ(id, 0);
   CloseComm(id);
   EXPECT_LT(CloseComm(id), 0);
@@ -134,17 +134,17 @@ TEST_F(Driver, PortHeldByAnotherProgramIsAbsent) {
   {
     TPortHolder holder("COM1");
     ASSERT_TRUE(holder.Holding);
-    EXPECT_LT(OpenComm("COM1", 8192, 8192), 0);
+    EXPECT_LT(OpenComm("COM1", CommQueueBytes, CommQueueBytes), 0);
   }
   {
     // A program that only locks the device, without the exclusive flag.
     int fd = open(pty.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    EXPECT_LT(OpenComm("COM1", 8192, 8192), 0);
+    EXPECT_LT(OpenComm("COM1", CommQueueBytes, CommQueueBytes), 0);
     close(fd);
   }
-  int16 id = OpenComm("COM1", 8192, 8192);
+  int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   EXPECT_EQ(id, 0);
   CloseComm(id);
 }
@@ -156,17 +156,17 @@ TEST_F(Driver, PathsThatAreNoTerminalAreAbsent) {
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     MapComPort(1, path);
-    EXPECT_EQ(OpenComm("COM1", 8192, 8192), IE_OPEN);
+    EXPECT_EQ(OpenComm("COM1", CommQueueBytes, CommQueueBytes), IE_OPEN);
   }
-  EXPECT_EQ(OpenComm("COM0", 8192, 8192), IE_OPEN);
-  EXPECT_EQ(OpenComm("COM1:", 8192, 8192), IE_OPEN);
-  EXPECT_EQ(OpenComm(nullptr, 8192, 8192), IE_OPEN);
+  EXPECT_EQ(OpenComm("COM0", CommQueueBytes, CommQueueBytes), IE_OPEN);
+  EXPECT_EQ(OpenComm("COM1:", CommQueueBytes, CommQueueBytes), IE_OPEN);
+  EXPECT_EQ(OpenComm(nullptr, CommQueueBytes, CommQueueBytes), IE_OPEN);
 }
 
 TEST_F(Driver, HigherPortsMapThroughTheirOwnVariable) {
   TTestPty pty;
   MapComPort(7, pty.Path());
-  int16 id = OpenComm("COM7", 8192, 8192);
+  int16 id = OpenComm("COM7", CommQueueBytes, CommQueueBytes);
   EXPECT_EQ(id, 6);
   CloseComm(id);
   unsetenv("SKELVANE_COM7");
@@ -175,21 +175,21 @@ TEST_F(Driver, HigherPortsMapThroughTheirOwnVariable) {
 TEST_F(Driver, ReceiveQueueKeepsTheFirstBytesAndLatchesOverflow) {
   TTestPty pty;
   MapComPort(1, pty.Path());
-  int16 id = OpenComm("COM1", 8192, 8192);
+  int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   ASSERT_EQ(id, 0);
   std::string data;
-  for (int i = 0; i < 10240; ++i) data += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < CommQueueBytes + 2048; ++i) data += static_cast<char>('a' + i % 26);
   Deliver(pty, data);
   TComStat st;
   // The overflow shows once the reader has reached the place where bytes were lost.
   EXPECT_EQ(GetCommError(id, &st), 0);
-  EXPECT_EQ(st.InQueue, 8192);
-  std::string got(8192, 0);
+  EXPECT_EQ(st.InQueue, CommQueueBytes);
+  std::string got(CommQueueBytes, 0);
   EXPECT_EQ(ReadComm(id, got.data(), 100), 100);
   EXPECT_EQ(GetCommError(id, &st), 0);
   Deliver(pty, "after");  // queued behind the gap, never read across it
-  EXPECT_EQ(ReadComm(id, got.data() + 100, 9000), 8092);
-  EXPECT_EQ(got, data.substr(0, 8192));
+  EXPECT_EQ(ReadComm(id, got.data() + 100, 9000), CommQueueBytes - 100);
+  EXPECT_EQ(got, data.substr(0, CommQueueBytes));
   EXPECT_EQ(GetCommError(id, &st), CE_RXOVER);
   EXPECT_EQ(GetCommError(id, &st), 0);  // cleared by the read
   std::string after(5, 0);
@@ -208,7 +208,7 @@ TEST_F(Driver, NotifiesOnceTheThresholdIsReached) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
-  int16 id = OpenComm("COM1", 8192, 8192);
+  int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   ASSERT_EQ(id, 0);
   ASSERT_TRUE(EnableCommNotification(id, w.Handle, 42, -1));
 
@@ -240,7 +240,7 @@ TEST_F(Driver, NotificationForAWindowThatHasGoneIsDropped) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   auto w = std::make_unique<TNotifyWindow>();
-  int16 id = OpenComm("COM1", 8192, 8192);
+  int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   ASSERT_TRUE(EnableCommNotification(id, w->Handle, 1, -1));
   w.reset();
   auto later = std::make_unique<TNotifyWindow>();  // a new window never gets the old handle
@@ -263,8 +263,8 @@ TEST_F(Driver, HangupIsReportedOnceAndStopsTheWatch) {
   MapComPort(1, pty.Path());
   MapComPort(2, idle.Path());
   TNotifyWindow w;
-  int16 id = OpenComm("COM1", 8192, 8192);
-  int16 other = OpenComm("COM2", 8192, 8192);
+  int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
+  int16 other = OpenComm("COM2", CommQueueBytes, CommQueueBytes);
   ASSERT_EQ(id, 0);
   ASSERT_EQ(other, 1);
   ASSERT_TRUE(EnableCommNotification(id, w.Handle, 1, -1));

@@ -84,14 +84,14 @@ TEST_F(CommPort, ConstructionFailuresAreReportedToTheOwner) {
       EXPECT_EQ(port.BufferSize, 0);
       EXPECT_EQ(port.DeviceId >= 0, c.DeviceOpen);
       // An incomplete channel stays open (or closed) and yields nothing.
-      EXPECT_EQ(OpenComm("COM1", 8192, 8192) < 0, c.DeviceOpen && c.Port == 1);
+      EXPECT_EQ(OpenComm("COM1", CommQueueBytes, CommQueueBytes) < 0, c.DeviceOpen && c.Port == 1);
       if (!c.DeviceOpen) CloseComm(0);
       pty.Send("line\r");
       EXPECT_EQ(port.ReadLine(), 0);
       EXPECT_STREQ(port.GetLine(), "");
     }
     // The destructor closed what it had opened.
-    int16 id = OpenComm("COM1", 8192, 8192);
+    int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
     EXPECT_EQ(id, 0);
     CloseComm(id);
   }
@@ -301,7 +301,7 @@ TEST_F(CommPort, TransmitCharGoesAheadOfQueuedOutput) {
     if (st.OutQueue >= 4096) break;
   }
   ASSERT_GE(st.OutQueue, 4096);
-  EXPECT_LE(st.OutQueue, 8192);
+  EXPECT_LE(st.OutQueue, CommQueueBytes);
   size_t alreadyOut = sent.size() - st.OutQueue;
 
   EXPECT_EQ(port.TransmitChar('!'), 0);

@@ -19,7 +19,7 @@ TEST_F(PortMask, FindsThePortsThatOpenAndLeavesThemFree) {
   EXPECT_EQ(TPortMask(2, 3).Mask, 4);
   // The probe closed what it opened.
   for (const char* name : {"COM1", "COM3"}) {
-    int16 id = OpenComm(name, 8192, 8192);
+    int16 id = OpenComm(name, CommQueueBytes, CommQueueBytes);
     EXPECT_GE(id, 0) << name;
     CloseComm(id);
   }

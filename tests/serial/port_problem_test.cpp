@@ -53,7 +53,7 @@ TEST_F(PortProblem, ADeviceThatIsThereButUnusableIsNamedWithItsCause) {
     SCOPED_TRACE(c.Path);
     MapComPort(3, c.Path);
     TStderrCapture err;
-    EXPECT_EQ(OpenComm("COM3", 8192, 8192), IE_OPEN);
+    EXPECT_EQ(OpenComm("COM3", CommQueueBytes, CommQueueBytes), IE_OPEN);
     EXPECT_EQ(err.Text(), c.Why.empty() ? "" : Line(3, c.Path, c.Why));
   }
   close(locker);

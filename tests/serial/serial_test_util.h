@@ -74,7 +74,7 @@ public:
     if (pipe(ToChild) != 0 || pipe(FromChild) != 0) return;
     Pid = fork();
     if (Pid == 0) {
-      int16 id = OpenComm(name, 8192, 8192);
+      int16 id = OpenComm(name, CommQueueBytes, CommQueueBytes);
       char ok = id >= 0 ? 1 : 0;
       (void)!write(FromChild[1], &ok, 1);
       char c;

@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +10,8 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "tools/sim/logger_line.h"
+#include "tools/sim/station_sim.h"
 #include "weather/wxdata.h"
 
 // The ten fields of a data-logger line, raw.
@@ -32,11 +33,10 @@ inline TReading& ReadingOf(TWxData& wx, int index) {
   return *readings[index];
 }
 
-inline std::string StationLine(const TStationFields& f) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X", f.Wind, f.Dir,
-                f.TempO, f.Rain, f.Pres, f.TempI, f.HumO, f.HumI, f.Day, f.Minute);
-  return buf;
+inline std::string StationLine(TStationFields f) {
+  TLoggerFields raw;
+  for (int i = 0; i < LoggerFieldCount; ++i) raw[i] = static_cast<uint16_t>(FieldOf(f, i));
+  return LoggerLine(raw);
 }
 
 inline std::string StationLineAt(unsigned minute, unsigned wind = 0, unsigned dir = 0,
@@ -49,8 +49,8 @@ inline std::string StationLineAt(unsigned minute, unsigned wind = 0, unsigned di
   return StationLine(f);
 }
 
-// Raw wind field for a speed in tenths of mph (speed = raw * 1000 / 1696).
-inline unsigned RawWind(int tenths) { return static_cast<unsigned>((tenths * 1696 + 999) / 1000); }
+// Raw wind field for a speed in tenths of mph, as the station sends it.
+inline unsigned RawWind(int tenths) { return RawWindField(static_cast<int16_t>(tenths)); }
 
 inline void PrintTo(TIngestResult r, std::ostream* os) {
   *os << (r == TIngestResult::NotTaken ? "not taken" : r == TIngestResult::Taken ? "taken" : "new day");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -78,8 +77,8 @@ uint16_t RawWindField(int16_t windTenthsMph) {
   return static_cast<uint16_t>(std::min<uint32_t>(raw, 0xFFFF));
 }
 
-std::string FormatRecord(const TStationSample& s) {
-  const uint16_t fields[10] = {
+TLoggerFields RawFields(const TStationSample& s) {
+  return {
       RawWindField(s.WindTenthsMph),
       static_cast<uint16_t>(std::clamp<int>(s.WindDirRaw, 0, 255)),
       static_cast<uint16_t>(s.TempOut),  // negative temperatures go out as two's complement
@@ -91,11 +90,9 @@ std::string FormatRecord(const TStationSample& s) {
       static_cast<uint16_t>(s.Day),
       static_cast<uint16_t>(s.Minute),
   };
-  char buf[43];
-  int n = std::snprintf(buf, sizeof buf, "!!");
-  for (uint16_t f : fields) n += std::snprintf(buf + n, sizeof buf - n, "%04X", static_cast<unsigned>(f));
-  return std::string(buf, static_cast<size_t>(n));
 }
+
+std::string FormatRecord(const TStationSample& s) { return LoggerLine(RawFields(s)); }
 
 TStationSample SampleAt(int day, int minute, uint32_t seed, int second) {
   const double m = minute + second / 60.0;

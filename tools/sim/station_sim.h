@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/sim/logger_line.h"
+
 // One set of readings in the station's own units, as it puts them on the wire.
 struct TStationSample {
   int16_t WindTenthsMph = 0;  // wind speed, tenths of mph
@@ -21,9 +23,12 @@ struct TStationSample {
 // raw * 1000 / 1696 truncated, so rounding up here gives the speed back exactly.
 uint16_t RawWindField(int16_t windTenthsMph);
 
-// The data-logger line without its line end: "!!" and ten fields of four upper-case
-// hex digits: wind, direction, outdoor temperature, rain, pressure, indoor
-// temperature, outdoor humidity, indoor humidity, day, minute. For example
+// The sample's fields as the station puts them on the wire: the wind as its raw field,
+// the direction held to 0..255, negative temperatures as two's complement.
+TLoggerFields RawFields(const TStationSample& s);
+
+// The data-logger line of the sample, without its line end (see LoggerLine). For
+// example
 //   !!009400B901890BBD276802C601D3017E01630384
 // is 8.7 mph from 261 degrees, 39.3 F, 30.05 in, 1008.8 mbar, 71.0 F indoors,
 // 46.7 % and 38.2 %, day 355 (22 December), 15:00.

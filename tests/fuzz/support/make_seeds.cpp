@@ -52,9 +52,9 @@ void Channel() {
 
 // Kind 0 records: the simulated station's readings with its minute and day number.
 std::string IngestRecord(const TStationSample& s) {
-  return std::string(1, '\0') + U16(RawWindField(s.WindTenthsMph)) + U16(s.WindDirRaw) + U16(s.TempOut) +
-         U16(s.Rain) + U16(s.Pressure) + U16(s.TempIn) + U16(s.HumOut) + U16(s.HumIn) + U16(s.Day) +
-         U16(s.Minute);
+  std::string in(1, '\0');
+  for (uint16_t f : RawFields(s)) in += U16(f);
+  return in;
 }
 
 void Ingest() {
@@ -73,12 +73,7 @@ void Ingest() {
 
 void DayFile() {
   TWxData wx;
-  char line[48];
-  for (int m = 600; m < 720; ++m) {
-    const TStationSample s = SampleAt(100, m, 3);
-    std::snprintf(line, sizeof line, "%s", FormatRecord(s).c_str());
-    wx.Ingest(line);
-  }
+  for (int m = 600; m < 720; ++m) wx.Ingest(FormatRecord(SampleAt(100, m, 3)).c_str());
   TTextOut os;
   wx.Today.Write(os);
   Write("day_file", "two-hours", os.Str());

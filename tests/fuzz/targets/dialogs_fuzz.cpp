@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "aprs/aprs_config.h"
 #include "aprs/settings_dialogs.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
@@ -75,7 +76,7 @@ void Act(TDialog& d, TFuzzInput& in, const TScript& s, int& refusals) {
 }
 
 void InfoDialog(TFuzzInput& in) {
-  char callsign[16], path[32], latitude[9], longitude[10];
+  char callsign[CallsignSize], path[UnprotoPathSize], latitude[LatitudeSize], longitude[LongitudeSize];
   Fill(in, callsign, sizeof callsign);
   Fill(in, path, sizeof path);
   Fill(in, latitude, sizeof latitude);
@@ -93,7 +94,8 @@ void InfoDialog(TFuzzInput& in) {
     FUZZ_CHECK(box.Text == "Latitude/Longitude values must be valid!" || box.Text == "Callsign must not be blank!",
                "a refusal says why");
   FUZZ_CHECK(static_cast<int>(headless::MessageBoxes().size()) == refusals, "every refusal shows one box");
-  FUZZ_CHECK(Terminated(callsign, 16) && Terminated(path, 32) && Terminated(latitude, 9) && Terminated(longitude, 10),
+  FUZZ_CHECK(Terminated(callsign, sizeof callsign) && Terminated(path, sizeof path) &&
+                 Terminated(latitude, sizeof latitude) && Terminated(longitude, sizeof longitude),
              "every field stays terminated within its capacity");
   const std::string after = std::string(callsign) + '\1' + path + '\1' + latitude + '\1' + longitude;
   if (result != IDOK) {
@@ -112,7 +114,7 @@ void InfoDialog(TFuzzInput& in) {
 }
 
 void BeaconDialog(TFuzzInput& in) {
-  char beacon[24];
+  char beacon[PersonalBeaconSize];
   Fill(in, beacon, sizeof beacon);
   int16 posit = static_cast<int16>(in.U16());
   int16 interval = static_cast<int16>(in.U16());
@@ -124,7 +126,7 @@ void BeaconDialog(TFuzzInput& in) {
   for (const auto& box : headless::MessageBoxes())
     FUZZ_CHECK(box.Text == "Intervals must be in the range 0 to 99!", "a refusal says why");
   FUZZ_CHECK(static_cast<int>(headless::MessageBoxes().size()) == refusals, "every refusal shows one box");
-  FUZZ_CHECK(Terminated(beacon, 24), "the beacon text stays terminated within its capacity");
+  FUZZ_CHECK(Terminated(beacon, sizeof beacon), "the beacon text stays terminated within its capacity");
   // Brought into range when the dialog opens, whatever happens next.
   FUZZ_CHECK(posit >= 0 && posit <= 99 && interval >= 0 && interval <= 99, "the intervals lie in 0..99");
   if (result != IDOK) FUZZ_CHECK(before == beacon, "a dialog closed without Done keeps the beacon text");

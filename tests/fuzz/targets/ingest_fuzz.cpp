@@ -7,7 +7,6 @@
 // into the day and the year, 1 a record with the raw fields, 2 the fields with one
 // character replaced, 3 raw text up to a NUL byte instead of a record.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -17,22 +16,20 @@
 #include "tests/fuzz/support/fuzz_check.h"
 #include "tests/fuzz/support/fuzz_input.h"
 #include "tests/fuzz/support/scratch_dir.h"
+#include "tools/sim/logger_line.h"
 #include "weather/wxdata.h"
 
 namespace {
 
 std::string RecordLine(TFuzzInput& in, uint8_t kind) {
-  uint16_t f[10];
+  TLoggerFields f;
   for (uint16_t& v : f) v = in.U16();
   if ((kind & 3) == 3) return std::string(in.Until('\0'));
   if ((kind & 3) == 0) {
     f[9] = static_cast<uint16_t>(f[9] % 1440);
     f[8] = static_cast<uint16_t>(f[8] % 366);
   }
-  char line[48];
-  std::snprintf(line, sizeof line, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X", f[0], f[1], f[2], f[3], f[4],
-                f[5], f[6], f[7], f[8], f[9]);
-  std::string s(line);
+  std::string s = LoggerLine(f);
   if ((kind & 3) == 2) s[2 + (kind >> 2) % 40] = static_cast<char>(f[0] & 0xFF);
   return s;
 }

@@ -29,6 +29,7 @@
 #include "tests/fuzz/support/fuzz_check.h"
 #include "tests/fuzz/support/fuzz_input.h"
 #include "tests/fuzz/support/scratch_dir.h"
+#include "tools/sim/logger_line.h"
 #include "ui/text_line.h"
 #include "weather/wxdata.h"
 
@@ -102,12 +103,11 @@ void CheckWritten(const std::string& all, size_t& at) {
 }
 
 std::string Record(TFuzzInput& in) {
-  uint16_t f[10];
+  TLoggerFields f;
   for (uint16_t& v : f) v = in.U16();
-  char line[48];
-  std::snprintf(line, sizeof line, "!!%04X%04X%04X%04X%04X%04X%04X%04X%04X%04X\r", f[0], f[1], f[2], f[3], f[4],
-                f[5], f[6], f[7], f[8] % 366, f[9] % 1440);
-  return line;
+  f[8] = static_cast<uint16_t>(f[8] % 366);
+  f[9] = static_cast<uint16_t>(f[9] % 1440);
+  return LoggerLine(f) + "\r";
 }
 
 void EmptyScratchDir() {

@@ -1,0 +1,24 @@
+// The control ids of the two settings dialogs: their templates here in resources/ and
+// the dialog objects that run them (aprs/settings_dialogs.h) both name them from here.
+#pragma once
+
+// "GetAPRSInfoDialog"
+enum TAprsInfoControl : int {
+  IDC_CALLSIGN = 400,
+  IDC_UNPROTOPATH = 410,
+  IDC_LATDEGREES = 420,
+  IDC_LATMINUTES = 421,
+  IDC_LATHUNDREDTHS = 422,
+  IDC_LONDEGREES = 430,
+  IDC_LONMINUTES = 431,
+  IDC_LONHUNDREDTHS = 432,
+  IDC_NORTHSOUTH = 440,
+  IDC_EASTWEST = 441,
+};
+
+// "APRSBeaconDialog"
+enum TAprsBeaconControl : int {
+  IDC_BEACONTEXT = 500,
+  IDC_POSITINTERVAL = 510,
+  IDC_BEACONINTERVAL = 520,
+};
