@@ -63,11 +63,9 @@ public:
   // "TDate", "TGustS", "TGustD", "THumI", "THumO", "TPres", "TRain", "TTempI",
   // "TTempO", "TTime", "TWindS", "TWindD"; owned.
   TValueLabel* Readouts[12] = {};
-  char BeaconText[128] = {};
   int16 LastSlot = -1;  // slot of the previous record
   int16 SummaryStep = 0;
   char SummaryText[128] = {};
-  char ReportText[128] = {};
   TWindow* Parent;  // not owned
 
 private:
