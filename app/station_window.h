@@ -53,7 +53,6 @@ public:
   TStationLink& Station() const { return *Station_; }
   TGraphSet& Graphs() const { return *Graphs_; }
   TAirSchedule& Schedule() const { return *Schedule_; }
-  const TTncSearch& Search() const { return *Search_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;

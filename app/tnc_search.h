@@ -29,8 +29,6 @@ public:
   // The TNC is on port: every other candidate closes.
   void CloseAllBut(int16 port);
 
-  int16 SpeedIndex() const { return BaudIndex; }
-
 private:
   bool IsCandidate(int16 i) const;
   void ReopenCandidates();

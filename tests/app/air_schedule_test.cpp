@@ -8,29 +8,21 @@
 #include <filesystem>
 
 #include "aprs/aprs_config.h"
+#include "tests/support/example_readings.h"
 #include "tests/support/files.h"
 #include "tests/support/pty.h"
 #include "weather/wxdata.h"
 
 namespace {
 
-// The readings of the example report: the 15th at 14:05, wind 270 at 8 mph, 45 F,
-// rain 12, 1013 mbar, 65 %, gust 15 mph; the default position, no beacon text.
+// The readings of the example report at the default position, no beacon text.
 struct AirSchedule : ::testing::Test {
   TScratchDir Dir;  // no profile: intervals 5 and 10
   TWxData Wx{nullptr};
   TAprsConfig Config{nullptr};
   TAirSchedule Schedule;
   void SetUp() override {
-    Wx.Date.Value = 14;
-    Wx.Time.Value = 14 * 60 + 5;
-    Wx.WindD.Value = 270;
-    Wx.WindS.Value = 84;
-    Wx.TempO.Value = 452;
-    Wx.Rain.Value = 12;
-    Wx.Pres.Value = 10132;
-    Wx.HumO.Value = 650;
-    Wx.GustS.Value = 149;
+    SetExampleReadings(Wx);
     std::strcpy(Config.Latitude, "4000.00N");
     std::strcpy(Config.Longitude, "09000.00W");
   }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/example_readings.h"
 #include "tests/support/pty.h"
 #include "weather/wxdata.h"
 
@@ -26,17 +27,7 @@ TReading& ReadingOf(TWxData& wx, char tag) {
 struct WxStrings : ::testing::Test {
   TScratchDir Dir;
   TWxData Wx{nullptr};
-  void SetUp() override {
-    Wx.Date.Value = 14;  // 15 January
-    Wx.Time.Value = 14 * 60 + 5;
-    Wx.WindD.Value = 270;
-    Wx.WindS.Value = 84;
-    Wx.TempO.Value = 452;
-    Wx.Rain.Value = 12;
-    Wx.Pres.Value = 10132;
-    Wx.HumO.Value = 650;
-    Wx.GustS.Value = 149;
-  }
+  void SetUp() override { SetExampleReadings(Wx); }
 };
 
 // The builders only build: nothing is written anywhere, and the same readings give the
