@@ -11,6 +11,11 @@
 #include "weather/logger_record.h"
 #include "weather/wxdata.h"
 
+namespace {
+// The feed reads; nothing waits for the station's transmit buffer to drain.
+constexpr int16 NoTransmitNotice = -1;
+}  // namespace
+
 TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks,
                            TWxData* wxData, TGraphSet& graphs)
     : Owner(owner), Ports(ports), PortWatch(watch), Ticks(ticks), WxData(wxData), Graphs(graphs) {}
@@ -24,7 +29,7 @@ int16 TStationLink::Seek() {
   return -1;
 }
 
-void TStationLink::StartFeed() { Ports[StationPort]->EnableNotification(StationRecordLength, -1); }
+void TStationLink::StartFeed() { Ports[StationPort]->EnableNotification(StationRecordLength, NoTransmitNotice); }
 
 void TStationLink::Watch(bool running) {
   if (WatchBusy) return;
