@@ -3,43 +3,48 @@
 #include <cstdio>
 #include <cstring>
 
-#include "aprs/aprs_config.h"
-#include "app/comm_problem_box.h"
-#include "app/day_report.h"
-#include "app/supervisor_state.h"
+#include "app/air_schedule.h"
+#include "app/busy_guard.h"
+#include "app/com_ports.h"
+#include "app/command_tnc.h"
+#include "app/graph_set.h"
+#include "app/port_watch.h"
+#include "app/station_link.h"
+#include "app/tnc_search.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dir_lock.h"
 #include "platform/metrics.h"
 #include "platform/msgbox.h"
 #include "resources/resources.h"
-#include "serial/comm_port.h"
 #include "serial/port_mask.h"
-#include "ui/graph_dialog.h"
 #include "ui/readout_panel.h"
 #include "ui/text_line.h"
 #include "weather/wxdata.h"
 
-const int16 BaudTable[4] = {1200, 2400, 4800, 9600};
-
 namespace {
 TD3WindowAttr TextLineAttr(int16 y, int16 h, const char* className) {
-  constexpr int16 TextLineWidth = 454;  // pixels, one less than the window's width
+  constexpr int16 TextLineWidth = 454;  // pixels, one less than the window\'s width
   return FramedWindowAttr(0, y, TextLineWidth, h, className);
 }
 }  // namespace
 
 TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
   AssignMenu("MainMenu");
-  WxData = new TWxData;
-  Readouts = new TReadoutPanel(this, *WxData);
-  CommProblems = new TCommProblemBox(this);
-  StatusLine = new TTextLine(this, "Status", TextLineAttr(140, 19, "StatusText"));
-  TncLine = new TTextLine(this, "TNCoutput", TextLineAttr(100, 39, "TNCText"));
+  WxData_ = new TWxData;
+  Readouts_ = new TReadoutPanel(this, *WxData_);
+  StatusLine_ = new TTextLine(this, "Status", TextLineAttr(140, 19, "StatusText"));
+  TncLine_ = new TTextLine(this, "TNCoutput", TextLineAttr(100, 39, "TNCText"));
   Attr.W = 455;
   Attr.H = GetSystemMetrics(TMetric::CaptionHeight) + GetSystemMetrics(TMetric::MenuHeight) + 160;
   // A fixed size: no sizing border and no maximize box.
   Attr.Style = WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  Ports_ = std::make_unique<TComPorts>(this);
+  Watch = std::make_unique<TPortWatch>(*Ports_, *StatusLine_);
+  Graphs_ = std::make_unique<TGraphSet>(*this, *WxData_);
+  Station_ = std::make_unique<TStationLink>(this, *Ports_, *Watch, Ticks, WxData_, *Readouts_, *Graphs_);
+  Search_ = std::make_unique<TTncSearch>(*Ports_, *Station_, *StatusLine_, Ticks);
+  Schedule_ = std::make_unique<TAirSchedule>();
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -48,31 +53,24 @@ void TStationWindow::GetWindowClass(TWindowClass& wc) {
 }
 
 TStationWindow::~TStationWindow() {
-  KillTimer(1);
-  // Quiet in the window; the save has said why on standard error.
-  if (DayFileOpen && !SaveDayReport(this, *WxData, 0, 0)) SetExitCode(1);
-  delete WindGraph;
-  delete IndoorGraph;
-  delete OutdoorGraph;
-  delete PressureGraph;
-  delete TncLine;
-  delete StatusLine;
-  delete Readouts;
-  delete WxData;
-  delete Config;
-  for (TCommPort*& port : Ports) {
-    delete port;
-    port = nullptr;
-  }
-  delete CommProblems;
-  delete Lock;
+  KillTimer(SupervisorTimerId);
+  if (!Station_->SaveAtEnd()) SetExitCode(1);
+  // The dialogs and lines go while the window's peer and the day they show still exist.
+  Graphs_.reset();
+  delete TncLine_;
+  delete StatusLine_;
+  delete Readouts_;
+  delete WxData_;
+  Tnc_.reset();
+  Ports_.reset();
+  Lock.reset();
   DestroyPeer();
 }
 
 // The day files, the profile and the log of one directory belong to one program: a
 // second one started there would save over the first one's day.
 bool TStationWindow::LockDirectory() {
-  Lock = new TDirectoryLock("SKELVANE.LCK");
+  Lock = std::make_unique<TDirectoryLock>("SKELVANE.LCK");
   if (Lock->State == TDirectoryLock::Unavailable)
     std::fprintf(stderr, "skelvane: cannot lock SKELVANE.LCK (%s); running without the lock\n",
                  std::strerror(Lock->Error));
@@ -87,41 +85,106 @@ bool TStationWindow::LockDirectory() {
 void TStationWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (!LockDirectory()) return;
-  TPortMask mask(1, 4);
-  PortMask = mask.Mask;
-  if (PortMask == 0) {
+  TPortMask mask(1, ComPortCount);
+  if (mask.Mask == 0) {
     MessageBox(this, "There are no available COM ports.  No Wx station!", "Error",
                MB_OK | MB_ICONSTOP);
     CloseWindow();
     return;
   }
-  ScanState = SeekStation;
-  PortsLeft = 0;
-  for (int n = 1; (1 << (n - 1)) <= PortMask; ++n) {
-    if (PortMask & (1 << (n - 1))) {
-      // A channel that failed to open has said so and stays, yielding no lines.
-      Ports[n - 1] = new TCommPort(1024, static_cast<int16>(n), BaudTable[1], this, CommProblems);
-      ++PortsLeft;
-    }
-  }
-  if (!SetTimer(1, 500)) {
+  ScanState_ = SeekStation;
+  PortsLeft_ = Ports_->OpenAll(mask.Mask);
+  if (!SetTimer(SupervisorTimerId, TickPeriodMs)) {
     MessageBox(this, "There are no available Windows Timers.  Skelvane cannot continue!",
                "Error", MB_OK | MB_ICONSTOP);
     CloseWindow();
     return;
   }
-  StatusLine->SetText("Scanning for WX station COM port.");
+  StatusLine_->SetText("Scanning for WX station COM port.");
+}
+
+// Every tick finds the station, then searches for the TNC, then runs the TNC's tick or
+// shows the daily summary lines in turn; all along the links watch their ports.
+void TStationWindow::OnTimer() {
+  // Ahead of the guard: a dialog held open inside a tick must not keep the station away.
+  Station_->Watch(ScanState_ == Running);
+  if (TickBusy_) return;
+  TBusyGuard busy(TickBusy_);
+
+  // Timeout phase.
+  if (Ticks.Count() >= SearchTimeoutTicks) {
+    if (ScanState_ == SeekStation) {
+      MessageBox(this, "Wx station was not found!", "Error", MB_OK | MB_ICONSTOP);
+      CloseWindow();
+      return;
+    }
+    if (ScanState_ == SeekTnc) {
+      if (!Search_->NextSpeed()) ScanState_ = Running;
+      return;
+    }
+    if (Ticks.Count() == StatusLineTicks) Watch->ShowStatus("");
+  }
+
+  if (ScanState_ == SeekStation) {
+    const int16 port = Station_->Seek();
+    if (port >= 0) {
+      StationFound(port);
+      return;  // no end phase: no probe in this tick, the count stays 0
+    }
+  } else if (ScanState_ == SeekTnc) {
+    Search_->Scan([this](int16 port) { TncFound(port); });
+  } else if (Tnc_ && !Tnc_->Lost()) {
+    Tnc_->Tick();
+  } else if (Ticks.Count() >= StatusLineTicks) {
+    // Running without a TNC, or while it is lost.
+    Watch->ShowStatus(WxData_->NextSummaryLine());
+    Ticks.Restart();
+  }
+
+  // End phase. A TNC lost while its tick read it is told in the same tick.
+  if (ScanState_ == SeekTnc) Search_->Probe();
+  if (Tnc_) Tnc_->WatchPort();
+  Ticks.Advance();
+}
+
+void TStationWindow::StationFound(int16 port) {
+  Station_->Found(port);
+  --PortsLeft_;
+  if (PortsLeft_ == 0) {
+    StatusLine_->SetText("Found WX station COM port.  No TNC port.");
+    ScanState_ = Running;
+    Ticks.Restart();
+  } else {
+    StatusLine_->SetText("Found WX station COM port.  Scanning for TNC COM port.");
+    ScanState_ = SeekTnc;
+    Ticks.Restart();
+    Search_->Start();
+  }
+  Station_->StartFeed();
+}
+
+// The TNC's further lines of this tick are dropped.
+void TStationWindow::TncFound(int16 port) {
+  Tnc_ = std::make_unique<TCommandTnc>(*this, *Ports_, port, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_,
+                                       *Schedule_);
+  StatusLine_->SetText("Found TNC.");
+  ScanState_ = Running;
+  Ticks.Restart();
+  Search_->CloseAllBut(port);
+  Tnc_->Start();
 }
 
 void TStationWindow::EvTimer(int id) {
-  if (id == 1) OnTimer();
+  if (id == SupervisorTimerId) OnTimer();
 }
 
 void TStationWindow::EvCommNotify(int16 device, uint16 bits) { OnCommNotify(device, bits); }
 
+void TStationWindow::OnCommNotify(int16 device, uint16 bits) { Station_->OnCommNotify(device, bits); }
+
 void TStationWindow::EvDisplayLost() {
   std::fprintf(stderr, "skelvane: the display was lost; saving the day and ending\n");
-  if (DayFileOpen) WxData->SaveDay(0);
+  Station_->SaveBeforeLoss();
 }
 
 void TStationWindow::EvCommand(int id) {
@@ -132,7 +195,7 @@ void TStationWindow::EvCommand(int id) {
     case CM_GRAPHPRESSURE:
     case CM_GRAPHOUTDOOR:
     case CM_GRAPHINDOOR:
-    case CM_GRAPHWIND: OnGraph(id); break;
+    case CM_GRAPHWIND: Graphs_->OnGraph(id); break;
     case CM_TNCINFO: OnTncInfo(); break;
     case CM_USERDATA: OnUserData(); break;
     case CM_EXIT: CloseWindow(); break;
@@ -142,12 +205,38 @@ void TStationWindow::EvCommand(int id) {
 
 void TStationWindow::OnOpen() {
   // The graphs show the day that was read.
-  if (LoadDayReport(this, *WxData, 0, 1)) RescaleGraphs();
+  if (Station_->OpenDay()) Graphs_->Rescale();
 }
 
-void TStationWindow::OnSave() { SaveDayReport(this, *WxData, 0, 1); }
+void TStationWindow::OnSave() { Station_->SaveDay(); }
 
 void TStationWindow::OnAbout() {
   TDialog about(this, "HelpAboutDialog");
   about.Execute();
+}
+
+// Both do nothing without a TNC.
+void TStationWindow::OnTncInfo() {
+  if (Tnc_) Tnc_->EditTncInfo();
+}
+
+void TStationWindow::OnUserData() {
+  if (Tnc_) Tnc_->EditUserData();
+}
+
+TCommandTnc* TStationWindow::CommandTnc() const { return dynamic_cast<TCommandTnc*>(Tnc_.get()); }
+
+int16 TStationWindow::StationPort() const { return Station_->Port(); }
+
+int16 TStationWindow::TncPort() const { return Tnc_ ? Tnc_->Port() : -1; }
+
+bool TStationWindow::StationLost() const { return Watch->Lost(TLinkKind::Station); }
+
+bool TStationWindow::TncLost() const { return Watch->Lost(TLinkKind::Tnc); }
+
+TAprsConfig* TStationWindow::Config() const { return Tnc_ ? &Tnc_->Config() : nullptr; }
+
+int16 TStationWindow::ConverseMode() const {
+  const TCommandTnc* tnc = CommandTnc();
+  return tnc ? tnc->ConverseMode : 0;
 }

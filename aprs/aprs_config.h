@@ -1,6 +1,6 @@
 // The APRS settings: callsign, path, position, beacon text and the two send intervals,
 // kept in memory and in the private profile "SKELVANE.INI", section "Skelvane". The
-// same object carries the TNC set-up step and the command it builds.
+// TNC's set-up dialogue (aprs/setup_sequence.h) reads the four station values into it.
 #pragma once
 #include <string>
 #include <string_view>
@@ -30,22 +30,13 @@ public:
   TAprsConfig(const TAprsConfig&) = delete;
   TAprsConfig& operator=(const TAprsConfig&) = delete;
 
-  // --- TNC set-up sequence ---
-  // The next command for the TNC, ending with CR, or null when none is pending. Valid
-  // until the next call. Moves Step from 4 to 5 and from 5 to 0.
-  const char* NextSetupCommand();
-  // True when the line answers the query of the current Step; Step has then moved on.
-  bool JudgeReply(const char* line);
-  // Leaves a query whose accepted reply never came: the setting counts as not given
-  // (an empty callsign or path, the default position) and Step moves on as if it had.
-  void SkipQuery();
-
   // --- settings dialogs and profile ---
   // Compares the four station values with the profile and runs EditTncInfo at the
-  // first difference.
-  void CheckProfile();
-  // The TNC / APRS info dialog; on "Done" writes the profile and sets Step to 4.
-  void EditTncInfo();
+  // first difference; true when the operator confirmed new values there.
+  bool CheckProfile();
+  // The TNC / APRS info dialog; on "Done" writes the profile and returns true: the TNC
+  // is then to be programmed with the new values.
+  bool EditTncInfo();
   // The beacon data dialog, after re-reading its three values from the profile; on
   // "Done" writes them back.
   void EditBeaconData();
@@ -54,7 +45,6 @@ public:
   // back to the values in memory.
   void ReadBeaconData();
 
-  int16 Step = 1;
   std::string ProfilePath;  // full path, fixed for the life of the object
   int16 BeaconInterval = 10;
   char Callsign[CallsignSize] = {};
@@ -64,20 +54,11 @@ public:
   int16 PositInterval = 5;
   char UnprotoPath[UnprotoPathSize] = {};
   TWindow* Owner;  // not owned
-  char Command[64] = {};
-  // Supervisor ticks the current query has waited for its reply.
-  int16 ReplyWait = 0;
 
 private:
-  bool ParseMyCall(const char* line);
-  bool ParseUnproto(const char* line);
-  bool ParseBText(const char* line);
   void ReadProfile(const char* key, char* buf, int size) const;
   void WriteProfile(const char* key, const char* value) const;
 };
-
-// About 10 seconds of supervisor ticks: a query unanswered for that long is skipped.
-constexpr int16 ReplyTimeoutTicks = 20;
 
 // The profile's section name and file name.
 constexpr const char ProfileSection[] = "Skelvane";

@@ -7,7 +7,7 @@
 #include "aprs/settings_dialogs.h"
 #include "platform/profile.h"
 
-void TAprsConfig::CheckProfile() {
+bool TAprsConfig::CheckProfile() {
   const struct {
     const char* Key;
     const char* Field;
@@ -15,27 +15,25 @@ void TAprsConfig::CheckProfile() {
   for (const auto& k : keys) {
     char stored[std::max({CallsignSize, UnprotoPathSize, LatitudeSize, LongitudeSize})];
     ReadProfile(k.Key, stored, sizeof stored);
-    if (std::strcmp(stored, k.Field) != 0) {
-      EditTncInfo();
-      return;
-    }
+    if (std::strcmp(stored, k.Field) != 0) return EditTncInfo();
   }
+  return false;
 }
 
-void TAprsConfig::EditTncInfo() {
+bool TAprsConfig::EditTncInfo() {
   TGetAPRSInfoDialog dialog(Owner, "GetAPRSInfoDialog", Callsign, UnprotoPath, Latitude, Longitude);
-  if (dialog.Execute() == 2) return;
-  Step = 4;  // the supervisor programs the TNC with the new values
+  if (dialog.Execute() == IDCANCEL) return false;
   WriteProfile("Callsign", Callsign);
   WriteProfile("UnprotoPath", UnprotoPath);
   WriteProfile("Latitude", Latitude);
   WriteProfile("Longitude", Longitude);
+  return true;
 }
 
 void TAprsConfig::EditBeaconData() {
   ReadBeaconData();
   TAPRSBeaconDialog dialog(Owner, "APRSBeaconDialog", PersonalBeacon, &PositInterval, &BeaconInterval);
-  if (dialog.Execute() == 2) return;
+  if (dialog.Execute() == IDCANCEL) return;
   WriteProfile("PersonalBeacon", PersonalBeacon);
   WriteProfile("PositInterval", std::to_string(PositInterval).c_str());
   WriteProfile("BeaconInterval", std::to_string(BeaconInterval).c_str());

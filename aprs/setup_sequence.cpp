@@ -1,6 +1,6 @@
-// The TNC set-up dialogue: three queries read the TNC's callsign, unproto setting and
-// beacon text back; two set commands program callsign and path. Keywords are matched
-// exactly, letter case included.
+// Keywords of the TNC's replies are matched exactly, letter case included.
+#include "aprs/setup_sequence.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -30,96 +30,114 @@ bool Digits(const char* s, int from, int to) {
 
 }  // namespace
 
+TSetupSequence::TSetupSequence(TAprsConfig& config, TSetupStep start) : Config(config), Now(start) {}
+
+bool TSetupSequence::Querying() const {
+  return Now == TSetupStep::QueryCall || Now == TSetupStep::QueryUnproto || Now == TSetupStep::QueryBText;
+}
+
+bool TSetupSequence::Programming() const { return Now == TSetupStep::SetCall || Now == TSetupStep::SetUnproto; }
+
+void TSetupSequence::StartReadBack() { MoveTo(TSetupStep::QueryCall); }
+
+void TSetupSequence::StartProgramming() { MoveTo(TSetupStep::SetCall); }
+
+// Every move starts the wait for a reply afresh.
+void TSetupSequence::MoveTo(TSetupStep step) {
+  Now = step;
+  ReplyWait = 0;
+}
+
 // "MYcall" CR, "Unproto" CR, "BText" CR, then "MYcall N0CALL-3" CR and
 // "Unproto APRS via WIDE" CR ("Unproto APRS" CR with no path).
-const char* TAprsConfig::NextSetupCommand() {
-  switch (Step) {
-    case 1: std::snprintf(Command, sizeof Command, "MYcall\r"); break;
-    case 2: std::snprintf(Command, sizeof Command, "Unproto\r"); break;
-    case 3: std::snprintf(Command, sizeof Command, "BText\r"); break;
-    case 4:
-      std::snprintf(Command, sizeof Command, "MYcall %s\r", Callsign);
-      Step = 5;
+const char* TSetupSequence::NextCommand() {
+  switch (Now) {
+    case TSetupStep::QueryCall: std::snprintf(Command, sizeof Command, "MYcall\r"); break;
+    case TSetupStep::QueryUnproto: std::snprintf(Command, sizeof Command, "Unproto\r"); break;
+    case TSetupStep::QueryBText: std::snprintf(Command, sizeof Command, "BText\r"); break;
+    case TSetupStep::SetCall:
+      std::snprintf(Command, sizeof Command, "MYcall %s\r", Config.Callsign);
+      MoveTo(TSetupStep::SetUnproto);
       break;
-    case 5:
-      if (UnprotoPath[0] == 0)
+    case TSetupStep::SetUnproto:
+      if (Config.UnprotoPath[0] == 0)
         std::snprintf(Command, sizeof Command, "Unproto APRS\r");
       else
-        std::snprintf(Command, sizeof Command, "Unproto APRS via %s\r", UnprotoPath);
-      Step = 0;
+        std::snprintf(Command, sizeof Command, "Unproto APRS via %s\r", Config.UnprotoPath);
+      MoveTo(TSetupStep::Idle);
       break;
     default: return nullptr;
   }
   return Command;
 }
 
-bool TAprsConfig::JudgeReply(const char* line) {
+bool TSetupSequence::JudgeReply(const char* line) {
   if (!line) return false;
-  switch (Step) {
-    case 1: return ParseMyCall(line);
-    case 2: return ParseUnproto(line);
-    case 3: return ParseBText(line);
+  switch (Now) {
+    case TSetupStep::QueryCall: return ParseMyCall(line);
+    case TSetupStep::QueryUnproto: return ParseUnproto(line);
+    case TSetupStep::QueryBText: return ParseBText(line);
     default: return false;
   }
 }
 
 // "MYcall N0CALL-3"
-bool TAprsConfig::ParseMyCall(const char* line) {
+bool TSetupSequence::ParseMyCall(const char* line) {
   const char* value = ReplyValue(line, "MYcall");
   if (!value) return false;
-  CopyCut(Callsign, value);
-  Step = 2;
+  CopyCut(Config.Callsign, value);
+  MoveTo(TSetupStep::QueryUnproto);
   return true;
 }
 
 // "Unproto APRS via WIDE2-2,RELAY": the path is what follows "via" after "APRS".
-bool TAprsConfig::ParseUnproto(const char* line) {
+bool TSetupSequence::ParseUnproto(const char* line) {
   const char* value = ReplyValue(line, "Unproto");
   if (!value) return false;
-  UnprotoPath[0] = 0;
+  Config.UnprotoPath[0] = 0;
   if (const char* aprs = std::strstr(value, "APRS")) {
     if (const char* via = std::strstr(aprs, "via")) {
       const char* p = std::strchr(via, ' ');
       if (!p) p = via + std::strlen(via);
       while (*p == ' ') ++p;
-      CopyCut(UnprotoPath, p);
+      CopyCut(Config.UnprotoPath, p);
     }
   }
-  Step = 3;
+  MoveTo(TSetupStep::QueryBText);
   return true;
 }
 
 // "BText /221213/4903.50N/07201.75W_...": the position where a weather report has it,
 // latitude at 8..15 and longitude at 17..25; each falls back to its default alone.
-bool TAprsConfig::ParseBText(const char* line) {
+bool TSetupSequence::ParseBText(const char* line) {
   const char* v = ReplyValue(line, "BText");
   if (!v) return false;
-  CopyCut(Latitude, DefaultLatitude);
-  CopyCut(Longitude, DefaultLongitude);
+  CopyCut(Config.Latitude, DefaultLatitude);
+  CopyCut(Config.Longitude, DefaultLongitude);
   if (std::strlen(v) >= 26) {
     if (Digits(v, 8, 11) && v[12] == '.' && Digits(v, 13, 14) && (v[15] == 'N' || v[15] == 'S'))
-      CopyCut(Latitude, std::string_view(v + 8, 8));
+      CopyCut(Config.Latitude, std::string_view(v + 8, 8));
     if (Digits(v, 17, 21) && v[22] == '.' && Digits(v, 23, 24) && (v[25] == 'E' || v[25] == 'W'))
-      CopyCut(Longitude, std::string_view(v + 17, 9));
+      CopyCut(Config.Longitude, std::string_view(v + 17, 9));
   }
-  Step = 0;
+  MoveTo(TSetupStep::Idle);
   return true;
 }
 
-void TAprsConfig::SkipQuery() {
-  switch (Step) {
-    case 1:
-      Callsign[0] = 0;
-      Step = 2;
+void TSetupSequence::SkipQuery() {
+  switch (Now) {
+    case TSetupStep::QueryCall:
+      Config.Callsign[0] = 0;
+      MoveTo(TSetupStep::QueryUnproto);
       break;
-    case 2:
-      UnprotoPath[0] = 0;
-      Step = 3;
+    case TSetupStep::QueryUnproto:
+      Config.UnprotoPath[0] = 0;
+      MoveTo(TSetupStep::QueryBText);
       break;
-    case 3:
-      CopyCut(Latitude, DefaultLatitude);
-      CopyCut(Longitude, DefaultLongitude);
-      Step = 0;
+    case TSetupStep::QueryBText:
+      CopyCut(Config.Latitude, DefaultLatitude);
+      CopyCut(Config.Longitude, DefaultLongitude);
+      MoveTo(TSetupStep::Idle);
       break;
     default: break;
   }

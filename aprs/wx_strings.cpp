@@ -1,13 +1,8 @@
 #include "aprs/wx_strings.h"
 
-#include <cstdio>
-
-#include "aprs/fixed_text.h"
 #include "weather/wxdata.h"
 
 namespace {
-
-constexpr const char LogFileName[] = "loginfo.txt";
 
 // Tenths to whole units, rounded in 16-bit arithmetic as the station's values are held.
 int16 Whole(int16 tenths) { return static_cast<int16>(static_cast<int16>(tenths + 5) / 10); }
@@ -17,22 +12,6 @@ std::string TimeStamp(const TWxData& wx) {
   const int16 time = wx.Time.Value;
   return "/" + NumberField(wx.Date.MonthDay() % 100, 2) + NumberField(time / 60, 2) +
          NumberField(time % 60, 2) + "/";
-}
-
-void AppendLog(const std::string& line) {
-  // A log that cannot be written loses the line; the string still goes out.
-  if (std::FILE* f = std::fopen(LogFileName, "ab")) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
-}
-
-const char* Finish(char* buf, std::size_t size, const std::string& text, const TWxData& wx, int16& due,
-                   int16 interval, const char* kind) {
-  CopyCut(buf, size, text);
-  due = static_cast<int16>(wx.Time.Value + interval);
-  AppendLog(LogLine(wx.Time.Value, kind, buf));
-  return buf;
 }
 
 }  // namespace
@@ -53,26 +32,21 @@ std::string NumberField(int value, int width) {
 
 // /151405/4000.00N/09000.00W_270/008/T045/R...p012b0013h65g015U2k CR
 // (the 15th at 14:05; wind 270 degrees 8 mph; 45 F; rain 12; 1013 mbar; 65 %; gust 15)
-const char* BuildWxReport(TWxData& wx, int16& due, int16 interval, const char* latitude,
-                          const char* longitude) {
-  if (!IsDue(wx.Time.Value, due, interval)) return nullptr;
+std::string BuildWxReport(const TWxData& wx, const char* latitude, const char* longitude) {
   const int16 pres = wx.Pres.Value;
   const int16 hum = wx.HumO.Value;
   const int pressure = Whole(pres) - (pres > 10000 ? 1000 : 0);
   const int humidity = Whole(hum) - (hum >= 1000 ? 100 : 0);
-  const std::string report = TimeStamp(wx) + (latitude ? latitude : "") + "/" + (longitude ? longitude : "") +
-                             "_" + NumberField(wx.WindD.Value, 3) + "/" + NumberField(Whole(wx.WindS.Value), 3) +
-                             "/T" + NumberField(Whole(wx.TempO.Value), 3) + "/R...p" + NumberField(wx.Rain.Value, 3) +
-                             "b" + NumberField(pressure, 4) + "h" + NumberField(humidity, 2) + "g" +
-                             NumberField(Whole(wx.GustS.Value), 3) + "U2k\r";
-  return Finish(wx.ReportText, sizeof wx.ReportText, report, wx, due, interval, "WxData");
+  return TimeStamp(wx) + (latitude ? latitude : "") + "/" + (longitude ? longitude : "") + "_" +
+         NumberField(wx.WindD.Value, 3) + "/" + NumberField(Whole(wx.WindS.Value), 3) +
+         "/T" + NumberField(Whole(wx.TempO.Value), 3) + "/R...p" + NumberField(wx.Rain.Value, 3) + "b" +
+         NumberField(pressure, 4) + "h" + NumberField(humidity, 2) + "g" + NumberField(Whole(wx.GustS.Value), 3) +
+         "U2k\r";
 }
 
 // /151405/Skelvane v0.1:free text CR
-const char* BuildBeacon(TWxData& wx, int16& due, int16 interval, const char* text) {
-  if (!IsDue(wx.Time.Value, due, interval)) return nullptr;
-  const std::string beacon = TimeStamp(wx) + "Skelvane v0.1:" + (text ? text : "") + "\r";
-  return Finish(wx.BeaconText, sizeof wx.BeaconText, beacon, wx, due, interval, "Beacon");
+std::string BuildBeacon(const TWxData& wx, const char* text) {
+  return TimeStamp(wx) + "Skelvane v0.1:" + (text ? text : "") + "\r";
 }
 
 // 14:05 WxData string built: /151405/.../U2k CR CR LF

@@ -1,5 +1,5 @@
-// The APRS weather report and beacon, built from the current readings when due, and
-// logged to "loginfo.txt" in the current directory.
+// The APRS weather report and beacon, built from the current readings. The builders
+// only build: when a string is due and where it is logged is the sender's business.
 #pragma once
 #include <string>
 
@@ -16,12 +16,10 @@ bool IsDue(int16 now, int16 due, int16 interval);
 // the sign: -7 in width 3 is "0-7".
 std::string NumberField(int value, int width);
 
-// The weather report in wx.ReportText when due (due then moves to now + interval), or
-// null. Every string built is appended to the log.
-const char* BuildWxReport(TWxData& wx, int16& due, int16 interval, const char* latitude,
-                          const char* longitude);
-// The beacon in wx.BeaconText when due, or null.
-const char* BuildBeacon(TWxData& wx, int16& due, int16 interval, const char* text);
+// The weather report of the readings, stamped with the station's clock, ending with CR.
+std::string BuildWxReport(const TWxData& wx, const char* latitude, const char* longitude);
+// The beacon with the operator's text, stamped with the station's clock, ending with CR.
+std::string BuildBeacon(const TWxData& wx, const char* text);
 
 // The log line of one built string, with its own CR and then CR LF.
 std::string LogLine(int16 time, const char* kind, const char* built);

@@ -2,6 +2,9 @@
 #pragma once
 #include "platform/types.h"
 
+// Characters of one record ahead of its CR: "!!" and ten fields of four hex digits.
+constexpr int16 StationRecordLength = 42;
+
 // Hexadecimal text to a number; any character that is not a hex digit makes it 0.
 int32 HexToLong(const char* text);
 

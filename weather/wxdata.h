@@ -65,11 +65,9 @@ public:
   TYearReading Year;
   TDaySet Today;
   TDaySet Yesterday;
-  char BeaconText[128] = {};
   int16 LastSlot = -1;  // slot of the previous record
   int16 SummaryStep = 0;
   char SummaryText[128] = {};
-  char ReportText[128] = {};
 
 private:
   enum class TDayStep { Same, Next, NextYear, Moved, Bad };

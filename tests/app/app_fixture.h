@@ -6,8 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "app/air_schedule.h"
+#include "app/com_ports.h"
+#include "app/command_tnc.h"
+#include "app/graph_set.h"
+#include "app/port_watch.h"
+#include "app/station_link.h"
 #include "app/station_window.h"
-#include "app/supervisor_state.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
@@ -30,7 +35,6 @@ struct AppTest : ::testing::Test {
 
   void SetUp() override {
     headless::Reset();
-    ResetSupervisorState();
     FirstRecord = 1;  // each test is a fresh program run
     RegisterSkelvaneResources();
     MapAllComPortsAbsent();
@@ -79,7 +83,7 @@ struct AppTest : ::testing::Test {
     Start();
     com1.Send(Record(600) + "\r");
     Tick();
-    EXPECT_EQ(Win->StationPort, 0);
+    EXPECT_EQ(Win->StationPort(), 0);
     return com1;
   }
   void SetClock(int hour, int yearsSince1900 = 126, int yday = 100) {

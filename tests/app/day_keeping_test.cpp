@@ -76,8 +76,8 @@ TEST_F(DayKeeping, ALowerDayNumberIsABadRecord) {
   Send(601);
   Send(606, 100 & ~0x40);
   Send(611);
-  EXPECT_EQ(Win->WxData->Year.Value, 2026);
-  EXPECT_EQ(Win->WxData->Today.Pressure.DayCell.Count, 2);
+  EXPECT_EQ(Win->WxData()->Year.Value, 2026);
+  EXPECT_EQ(Win->WxData()->Today.Pressure.DayCell.Count, 2);
   Win.reset();
   EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SET26100.SKV", "SKELVANE.LCK"}));
   EXPECT_EQ(PressureSlots("SET26100.SKV"), 2);
@@ -155,7 +155,7 @@ TEST_F(DayKeeping, SecondProgramInTheDirectoryStops) {
   EXPECT_EQ(headless::MessageBoxes()[0].Flags, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(err, "skelvane: already running in this directory; ending\n");
   EXPECT_TRUE(w.CloseRequested());
-  EXPECT_EQ(w.Ports[0], nullptr);
+  EXPECT_EQ(w.Ports()[0], nullptr);
   EXPECT_FALSE(headless::TimerRunning(w, 1));
   com1.Send(Record(600) + "\r");
   Pump();

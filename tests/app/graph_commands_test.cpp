@@ -13,7 +13,7 @@ struct GraphCommands : AppTest {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
       headless::Pump(20);
-      if (Win->WxData->Time.Value == minute) return true;
+      if (Win->WxData()->Time.Value == minute) return true;
     }
     return false;
   }
@@ -34,42 +34,42 @@ TEST_F(GraphCommands, CommandShowsHidesAndShowsTheSameDialogAgain) {
   ASSERT_TRUE(PumpUntilMinute(602));
 
   w.EvCommand(CM_GRAPHPRESSURE);
-  TGraphDialog* d = w.PressureGraph;
+  TGraphDialog* d = w.Graphs().Dialog(CM_GRAPHPRESSURE);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->GetCaption(), "Barametric Pressure");
   EXPECT_TRUE(d->IsVisible());
   EXPECT_TRUE(w.IsMenuItemChecked(CM_GRAPHPRESSURE));
-  EXPECT_EQ(w.GraphsShown, 0x01);
+  EXPECT_EQ(w.Graphs().Shown(), 0x01);
   TGraphWindow* g = d->Graph;
   EXPECT_EQ(g->Top(), 1017) << "scaled from the series at creation";
 
   w.EvCommand(CM_GRAPHPRESSURE);
-  EXPECT_EQ(w.PressureGraph, d);
+  EXPECT_EQ(w.Graphs().Dialog(CM_GRAPHPRESSURE), d);
   EXPECT_FALSE(d->IsVisible());
   EXPECT_FALSE(w.IsMenuItemChecked(CM_GRAPHPRESSURE));
-  EXPECT_EQ(w.GraphsShown, 0);
+  EXPECT_EQ(w.Graphs().Shown(), 0);
 
   w.EvCommand(CM_GRAPHPRESSURE);
-  EXPECT_EQ(w.PressureGraph, d);
+  EXPECT_EQ(w.Graphs().Dialog(CM_GRAPHPRESSURE), d);
   EXPECT_EQ(d->Graph, g);
   EXPECT_EQ(g->Top(), 1017);
   EXPECT_TRUE(d->IsVisible());
   EXPECT_TRUE(w.IsMenuItemChecked(CM_GRAPHPRESSURE));
-  EXPECT_EQ(w.GraphsShown, 0x01);
+  EXPECT_EQ(w.Graphs().Shown(), 0x01);
 }
 
 TEST_F(GraphCommands, CloseFromTheSystemMenuActsAsTheCommand) {
   TStationWindow& w = Start();
   w.EvCommand(CM_GRAPHWIND);
-  TGraphDialog* d = w.WindGraph;
+  TGraphDialog* d = w.Graphs().Dialog(CM_GRAPHWIND);
   ASSERT_NE(d, nullptr);
   d->EvClose();
-  EXPECT_EQ(w.WindGraph, d) << "closing hides, it does not destroy";
+  EXPECT_EQ(w.Graphs().Dialog(CM_GRAPHWIND), d) << "closing hides, it does not destroy";
   EXPECT_FALSE(d->IsVisible());
   EXPECT_FALSE(w.IsMenuItemChecked(CM_GRAPHWIND));
-  EXPECT_EQ(w.GraphsShown, 0);
+  EXPECT_EQ(w.Graphs().Shown(), 0);
   w.EvCommand(CM_GRAPHWIND);
-  EXPECT_EQ(w.WindGraph, d);
+  EXPECT_EQ(w.Graphs().Dialog(CM_GRAPHWIND), d);
   EXPECT_TRUE(d->IsVisible());
   EXPECT_TRUE(w.IsMenuItemChecked(CM_GRAPHWIND));
 }
@@ -83,16 +83,16 @@ TEST_F(GraphCommands, AllFourAtOnceEachWithItsOwnSeriesAndScale) {
   ASSERT_TRUE(PumpUntilMinute(606));
   const int gdiBefore = LiveGdiObjects();
   for (int id : {CM_GRAPHPRESSURE, CM_GRAPHOUTDOOR, CM_GRAPHINDOOR, CM_GRAPHWIND}) w.EvCommand(id);
-  EXPECT_EQ(w.GraphsShown, 0x0F);
+  EXPECT_EQ(w.Graphs().Shown(), 0x0F);
   struct Row {
     TGraphDialog* d;
     const char* title;
     int16 top, bottom;
   } rows[] = {
-      {w.PressureGraph, "Barametric Pressure", 1017, 1003},
-      {w.OutdoorGraph, "Outdoor Teperature", 71, -33},
-      {w.IndoorGraph, "Indoor Temperature", 75, 65},
-      {w.WindGraph, "Wind Speed", 37, 0},  // 25.0 mph and calm; never below zero
+      {w.Graphs().Dialog(CM_GRAPHPRESSURE), "Barametric Pressure", 1017, 1003},
+      {w.Graphs().Dialog(CM_GRAPHOUTDOOR), "Outdoor Teperature", 71, -33},
+      {w.Graphs().Dialog(CM_GRAPHINDOOR), "Indoor Temperature", 75, 65},
+      {w.Graphs().Dialog(CM_GRAPHWIND), "Wind Speed", 37, 0},  // 25.0 mph and calm; never below zero
   };
   for (const auto& r : rows) {
     ASSERT_NE(r.d, nullptr) << r.title;
@@ -116,8 +116,8 @@ TEST_F(GraphCommands, FeedDrawsTheNewSlotInShownAndHiddenGraphsAndRescalesAtANew
   w.EvCommand(CM_GRAPHOUTDOOR);
   w.EvCommand(CM_GRAPHINDOOR);
   w.EvCommand(CM_GRAPHINDOOR);  // hidden, still kept current
-  TGraphWindow* outdoor = w.OutdoorGraph->Graph;
-  TGraphWindow* indoor = w.IndoorGraph->Graph;
+  TGraphWindow* outdoor = w.Graphs().Dialog(CM_GRAPHOUTDOOR)->Graph;
+  TGraphWindow* indoor = w.Graphs().Dialog(CM_GRAPHINDOOR)->Graph;
   for (TGraphWindow* g : {outdoor, indoor}) {
     headless::DrawLog(*g).clear();
     headless::ResetInvalidations(*g);
@@ -161,14 +161,14 @@ TEST_F(GraphCommands, RestartInTheMiddleOfTheDayShowsTheMorning) {
     if (openFirst) w.EvCommand(CM_GRAPHPRESSURE);
     com1.Send(Record(720, 100, 725, 10050) + "\r");
     Tick();
-    ASSERT_EQ(w.StationPort, 0);
+    ASSERT_EQ(w.StationPort(), 0);
     // The first record taken loads the file, which replaces that record's own slot.
     com1.Send(Record(721, 100, 725, 10050) + "\r");
     ASSERT_TRUE(PumpUntilMinute(721));
     com1.Send(Record(722, 100, 725, 10050) + "\r");
     ASSERT_TRUE(PumpUntilMinute(722));
     if (!openFirst) w.EvCommand(CM_GRAPHPRESSURE);
-    TGraphWindow& g = *w.PressureGraph->Graph;
+    TGraphWindow& g = *w.Graphs().Dialog(CM_GRAPHPRESSURE)->Graph;
     EXPECT_EQ(g.Bottom(), 994);
     EXPECT_EQ(g.Top(), 1010);
     headless::DrawLog(g).clear();

@@ -11,16 +11,16 @@ TEST_F(StartUp, PortsAreNumberedByTheirBit) {
   Present(2);
   Present(4);
   TStationWindow& w = Start();
-  EXPECT_EQ(w.PortMask, 0x0A);
-  EXPECT_EQ(w.Ports[0], nullptr);
-  EXPECT_NE(w.Ports[1], nullptr);
-  EXPECT_EQ(w.Ports[2], nullptr);
-  EXPECT_NE(w.Ports[3], nullptr);
-  EXPECT_EQ(w.PortsLeft, 2);
-  EXPECT_EQ(w.ScanState, SeekStation);
+  EXPECT_EQ(w.Ports().Mask(), 0x0A);
+  EXPECT_EQ(w.Ports()[0], nullptr);
+  EXPECT_NE(w.Ports()[1], nullptr);
+  EXPECT_EQ(w.Ports()[2], nullptr);
+  EXPECT_NE(w.Ports()[3], nullptr);
+  EXPECT_EQ(w.PortsLeft(), 2);
+  EXPECT_EQ(w.ScanState(), SeekStation);
   EXPECT_TRUE(headless::TimerRunning(w, 1));
   EXPECT_EQ(headless::TimerPeriod(w, 1), 500u);
-  EXPECT_STREQ(w.StatusLine->GetText(), "Scanning for WX station COM port.");
+  EXPECT_STREQ(w.StatusLine()->GetText(), "Scanning for WX station COM port.");
   EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
@@ -36,10 +36,10 @@ TEST_F(StartUp, WindowMenuAndSizeAreFixed) {
   EXPECT_TRUE(w.IsMenuItemEnabled(CM_GRAPHWIND));
   EXPECT_FALSE(w.IsMenuItemEnabled(CM_TNCINFO));
   EXPECT_FALSE(w.IsMenuItemEnabled(CM_USERDATA));
-  EXPECT_EQ(w.StationPort, -1);
-  EXPECT_EQ(w.TncPort, -1);
-  EXPECT_EQ(w.NextBeacon, -1);
-  EXPECT_EQ(w.NextWxReport, -1);
+  EXPECT_EQ(w.StationPort(), -1);
+  EXPECT_EQ(w.TncPort(), -1);
+  EXPECT_EQ(w.Schedule().NextBeacon, -1);
+  EXPECT_EQ(w.Schedule().NextWxReport, -1);
 }
 
 TEST_F(StartUp, NoPortSaysSoAndClosesWithoutATimer) {
@@ -80,7 +80,7 @@ TEST_F(StartUp, AboutBoxIsModalAndDiscoveryGoesOnBehindIt) {
     // The timer keeps firing while the box is open.
     Tick();
     Tick();
-    ticksInside = TickCount;
+    ticksInside = Win->TickCount();
     d.PressButton(IDOK);
   });
   w.EvCommand(CM_HELPABOUT);
@@ -122,12 +122,12 @@ TEST_F(StartUp, StationClockOffTheComputersIsToldOnceAtTheFirstRecord) {
     SetUp();
     TTestPty& com1 = StationFound(hour);
     int16 dayFileOpenAtBox = -1;
-    headless::SetMessageBoxHandler([&](const headless::TBox&) { dayFileOpenAtBox = Win->DayFileOpen; });
+    headless::SetMessageBoxHandler([&](const headless::TBox&) { dayFileOpenAtBox = Win->Station().DayFileOpen(); });
     com1.Send(Record(601) + "\r");
     Pump();
     com1.Send(Record(602) + "\r");
     Pump();
-    ASSERT_EQ(Win->WxData->Time.Value, 602);
+    ASSERT_EQ(Win->WxData()->Time.Value, 602);
     const auto& boxes = headless::MessageBoxes();
     if (hour == 10) {
       EXPECT_TRUE(boxes.empty());

@@ -16,19 +16,19 @@ TEST_F(Supervisor, StationOnTheOnlyPortThenSummaryLinesEveryTenTicks) {
   TStationWindow& w = Start();
   com1.Send("noise\r" + Record(600) + "\r");
   Tick();
-  EXPECT_EQ(w.StationPort, 0);
-  EXPECT_EQ(w.PortsLeft, 0);
-  EXPECT_EQ(w.ScanState, Running);
-  EXPECT_STREQ(w.StatusLine->GetText(), "Found WX station COM port.  No TNC port.");
-  EXPECT_EQ(TickCount, 0);  // the find ends the tick early
+  EXPECT_EQ(w.StationPort(), 0);
+  EXPECT_EQ(w.PortsLeft(), 0);
+  EXPECT_EQ(w.ScanState(), Running);
+  EXPECT_STREQ(w.StatusLine()->GetText(), "Found WX station COM port.  No TNC port.");
+  EXPECT_EQ(Win->TickCount(), 0);  // the find ends the tick early
 
   for (int i = 0; i < 10; ++i) Tick();
-  EXPECT_EQ(TickCount, 10);
+  EXPECT_EQ(Win->TickCount(), 10);
   Tick();  // TickCount 10: emptied, then the next summary line in the same tick
-  EXPECT_EQ(std::string(w.StatusLine->GetText()).rfind("Today's pressure: Max=", 0), 0u);
-  EXPECT_EQ(TickCount, 1);
+  EXPECT_EQ(std::string(w.StatusLine()->GetText()).rfind("Today's pressure: Max=", 0), 0u);
+  EXPECT_EQ(Win->TickCount(), 1);
   for (int i = 0; i < 10; ++i) Tick();
-  EXPECT_EQ(std::string(w.StatusLine->GetText()).rfind("Today's indoor temp: Max=", 0), 0u);
+  EXPECT_EQ(std::string(w.StatusLine()->GetText()).rfind("Today's indoor temp: Max=", 0), 0u);
 }
 
 TEST_F(Supervisor, StationMissingAfterFourTicks) {
@@ -39,7 +39,7 @@ TEST_F(Supervisor, StationMissingAfterFourTicks) {
     com1.Send(std::string("!!") + std::string(41, '0') + "\r");   // 43 characters
     Tick();
   }
-  EXPECT_EQ(w.StationPort, -1);
+  EXPECT_EQ(w.StationPort(), -1);
   EXPECT_TRUE(headless::MessageBoxes().empty());
   com1.Send(Record(600) + "\r");  // too late: the fifth tick gives up before reading
   Tick();
@@ -48,7 +48,7 @@ TEST_F(Supervisor, StationMissingAfterFourTicks) {
   EXPECT_EQ(headless::MessageBoxes()[0].Caption, "Error");
   EXPECT_EQ(headless::MessageBoxes()[0].Flags, MB_OK | MB_ICONSTOP);
   EXPECT_TRUE(w.CloseRequested());
-  EXPECT_EQ(w.StationPort, -1);
+  EXPECT_EQ(w.StationPort(), -1);
 }
 
 TEST_F(Supervisor, StationAmongOtherPortsStartsTheTncSearch) {
@@ -59,19 +59,19 @@ TEST_F(Supervisor, StationAmongOtherPortsStartsTheTncSearch) {
   com1.Send("cmd:\r");  // a line on another port is dropped during the station search
   com3.Send(Record(600) + "\r");
   Tick();
-  EXPECT_EQ(w.StationPort, 2);
-  EXPECT_EQ(w.ScanState, SeekTnc);
-  EXPECT_STREQ(w.StatusLine->GetText(), "Found WX station COM port.  Scanning for TNC COM port.");
+  EXPECT_EQ(w.StationPort(), 2);
+  EXPECT_EQ(w.ScanState(), SeekTnc);
+  EXPECT_STREQ(w.StatusLine()->GetText(), "Found WX station COM port.  Scanning for TNC COM port.");
   // The candidate is reopened at 1200 and poked with 0x03; then probed with ECHO.
   EXPECT_EQ(com1.Receive(), "\x03");
   Tick();
   EXPECT_EQ(com1.Receive(), "ECHO\r");
   // Without an answer the search walks the speeds and gives up after 20 ticks.
   for (int i = 0; i < 19; ++i) Tick();
-  EXPECT_STREQ(w.StatusLine->GetText(), "No TNC port found.");
-  EXPECT_EQ(w.ScanState, Running);
-  EXPECT_EQ(w.Ports[0], nullptr);
-  EXPECT_NE(w.Ports[2], nullptr);
+  EXPECT_STREQ(w.StatusLine()->GetText(), "No TNC port found.");
+  EXPECT_EQ(w.ScanState(), Running);
+  EXPECT_EQ(w.Ports()[0], nullptr);
+  EXPECT_NE(w.Ports()[2], nullptr);
 }
 
 TEST_F(Supervisor, FeedLoadsTodayAtTheFirstRecordBeforeRepainting) {
@@ -86,16 +86,16 @@ TEST_F(Supervisor, FeedLoadsTodayAtTheFirstRecordBeforeRepainting) {
   TStationWindow& w = Start();
   com1.Send(Record(600) + "\r");
   Tick();
-  ASSERT_EQ(w.StationPort, 0);
-  for (TValueLabel* r : w.Readouts->Readouts) headless::ResetInvalidations(*r);
+  ASSERT_EQ(w.StationPort(), 0);
+  for (TValueLabel* r : w.Readouts()->Readouts) headless::ResetInvalidations(*r);
   com1.Send(Record(601) + "\r" + Record(602) + "\r");
   Pump();
-  EXPECT_EQ(w.DayFileOpen, 1);
-  EXPECT_EQ(w.WxData->Today.Pressure.GetMax(20), 10000);  // loaded
-  EXPECT_EQ(w.WxData->Today.Pressure.GetMax(120), 10132); // and the live slot
-  EXPECT_EQ(w.WxData->Time.Value, 602);
+  EXPECT_EQ(w.Station().DayFileOpen(), 1);
+  EXPECT_EQ(w.WxData()->Today.Pressure.GetMax(20), 10000);  // loaded
+  EXPECT_EQ(w.WxData()->Today.Pressure.GetMax(120), 10132); // and the live slot
+  EXPECT_EQ(w.WxData()->Time.Value, 602);
   // The time readout was repainted after the load.
-  EXPECT_GT(headless::Invalidations(*w.Readouts->Readouts[9]).Count, 0);
+  EXPECT_GT(headless::Invalidations(*w.Readouts()->Readouts[9]).Count, 0);
 }
 
 TEST_F(Supervisor, RolloverSavesYesterdayAndTodayIsSavedAtShutdown) {
@@ -106,7 +106,7 @@ TEST_F(Supervisor, RolloverSavesYesterdayAndTodayIsSavedAtShutdown) {
   Tick();
   com1.Send(Record(1439, 100, 700) + "\r" + Record(0, 101, 650) + "\r");
   Pump();
-  EXPECT_EQ(w.DayFileOpen, 1);
+  EXPECT_EQ(w.Station().DayFileOpen(), 1);
   EXPECT_TRUE(std::filesystem::exists("SET26100.SKV"));
   EXPECT_FALSE(std::filesystem::exists("SET26101.SKV"));
   Win.reset();
@@ -123,14 +123,14 @@ TEST_F(Supervisor, RolloverSavesYesterdayAndTodayIsSavedAtShutdown) {
 TEST_F(Supervisor, FeedIgnoresOtherDevicesAndOtherBits) {
   TTestPty& com1 = StationFound(10);
   TStationWindow& w = *Win;
-  ASSERT_EQ(w.StationPort, 0);
+  ASSERT_EQ(w.StationPort(), 0);
   com1.Send(Record(601) + "\r");
-  int16 id = w.Ports[0]->DeviceId;
+  int16 id = w.Ports()[0]->DeviceId;
   w.OnCommNotify(static_cast<int16>(id + 1), CN_RECEIVE);
   w.OnCommNotify(id, 0x0002);
-  EXPECT_EQ(w.WxData->Time.Value, 0);
+  EXPECT_EQ(w.WxData()->Time.Value, 0);
   w.OnCommNotify(id, CN_RECEIVE);
-  EXPECT_EQ(w.WxData->Time.Value, 601);
+  EXPECT_EQ(w.WxData()->Time.Value, 601);
 }
 
 // The operator is away while a box is open: the station's records go on arriving and
@@ -146,7 +146,7 @@ TEST_F(Supervisor, RecordsKeepComingWhileABoxIsOpen) {
     for (int i = 0; i < 30; ++i) {
       com1.Send(Record(++minute) + "\r");
       Pump();
-      ASSERT_EQ(w.WxData->Time.Value, minute) << box.Text;
+      ASSERT_EQ(w.WxData()->Time.Value, minute) << box.Text;
     }
   });
   com1.Send(Record(601) + "\r");
@@ -158,19 +158,19 @@ TEST_F(Supervisor, RecordsKeepComingWhileABoxIsOpen) {
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "WX station time does not match computer time.  Date recorded may be incorrect.",
                       "COM buffer overflow."}));
-  EXPECT_EQ(w.WxData->Time.Value, minute);
-  EXPECT_EQ(w.WxData->Today.Pressure.DayCell.Count, minute - 600);
-  EXPECT_EQ(TickBusy, 0);
-  EXPECT_EQ(NotifyBusy, 0);
+  EXPECT_EQ(w.WxData()->Time.Value, minute);
+  EXPECT_EQ(w.WxData()->Today.Pressure.DayCell.Count, minute - 600);
+  EXPECT_FALSE(w.TickBusy());
+  EXPECT_FALSE(w.Station().FeedBusy());
 }
 
 TEST_F(Supervisor, UnpluggedStationIsReportedOnce) {
   TTestPty& com1 = StationFound(10);
   TStationWindow& w = *Win;
-  ASSERT_EQ(w.StationPort, 0);
+  ASSERT_EQ(w.StationPort(), 0);
   com1.Send(Record(601) + "\r");
   Pump();
-  ASSERT_EQ(w.WxData->Time.Value, 601);
+  ASSERT_EQ(w.WxData()->Time.Value, 601);
 
   com1.Hangup();
   Pump();
@@ -180,7 +180,7 @@ TEST_F(Supervisor, UnpluggedStationIsReportedOnce) {
   EXPECT_EQ(headless::MessageBoxes()[0].Text, "Problem reading COM device.");
   EXPECT_EQ(headless::MessageBoxes()[0].Caption, "Communications Error");
   EXPECT_FALSE(w.CloseRequested());
-  EXPECT_EQ(w.WxData->Time.Value, 601);
+  EXPECT_EQ(w.WxData()->Time.Value, 601);
 }
 
 // The station's adapter drops out and comes back under the same name (the link stands
@@ -193,11 +193,11 @@ TEST_F(Supervisor, StationThatComesBackIsReopenedAndTheFeedResumes) {
   TStationWindow& w = Start();
   pty->Send(Record(600) + "\r");
   Tick();
-  ASSERT_EQ(w.StationPort, 0);
+  ASSERT_EQ(w.StationPort(), 0);
   int minute = 601;
   pty->Send(Record(minute) + "\r");
   Pump();
-  ASSERT_EQ(w.WxData->Time.Value, minute);
+  ASSERT_EQ(w.WxData()->Time.Value, minute);
 
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -205,10 +205,10 @@ TEST_F(Supervisor, StationThatComesBackIsReopenedAndTheFeedResumes) {
     Unplug(1, pty);
     Pump();
     Tick();
-    EXPECT_STREQ(w.StatusLine->GetText(), "WX station COM port lost.  Readings are not live.");
+    EXPECT_STREQ(w.StatusLine()->GetText(), "WX station COM port lost.  Readings are not live.");
     // The summary rotation goes on but does not hide the loss; nothing else is told.
     for (int i = 0; i < 25; ++i) Tick();
-    EXPECT_STREQ(w.StatusLine->GetText(), "WX station COM port lost.  Readings are not live.");
+    EXPECT_STREQ(w.StatusLine()->GetText(), "WX station COM port lost.  Readings are not live.");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "skelvane: COM1 (" + link + "): the weather station is gone; looking for it every 3 seconds\n");
     EXPECT_EQ(headless::MessageBoxes().size(), static_cast<size_t>(round));
@@ -217,17 +217,17 @@ TEST_F(Supervisor, StationThatComesBackIsReopenedAndTheFeedResumes) {
     // Back under the same name: found within one period of looking, at 2400.
     testing::internal::CaptureStderr();
     pty = Plug(1);
-    for (int i = 0; i < ReopenTicks && w.StationLoss.Lost; ++i) Tick();
+    for (int i = 0; i < ReopenTicks && w.StationLost(); ++i) Tick();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "skelvane: COM1 (" + link + "): the weather station is back\n");
-    EXPECT_STREQ(w.StatusLine->GetText(), "Found WX station COM port again.");
+    EXPECT_STREQ(w.StatusLine()->GetText(), "Found WX station COM port again.");
     EXPECT_EQ(pty->Speed(), 2400);
     minute += 2;
     pty->Send(Record(minute - 1) + "\r" + Record(minute) + "\r");
     Pump();
-    EXPECT_EQ(w.WxData->Time.Value, minute);
+    EXPECT_EQ(w.WxData()->Time.Value, minute);
     for (int i = 0; i < 12; ++i) Tick();
-    EXPECT_NE(std::string(w.StatusLine->GetText()).find("Max="), std::string::npos);
+    EXPECT_NE(std::string(w.StatusLine()->GetText()).find("Max="), std::string::npos);
   }
-  EXPECT_EQ(w.WxData->Today.Pressure.DayCell.Count, minute - 600);
+  EXPECT_EQ(w.WxData()->Today.Pressure.DayCell.Count, minute - 600);
   EXPECT_FALSE(w.CloseRequested());
 }

@@ -48,7 +48,7 @@ struct Tnc : AppTest {
     Start();
     com1.Send(Record(600) + "\r");
     Tick();
-    EXPECT_EQ(Win->ScanState, SeekTnc);
+    EXPECT_EQ(Win->ScanState(), SeekTnc);
     return com2;
   }
   // Ticks, each followed by the TNC's answer, until pred holds; false after n ticks.
@@ -78,24 +78,24 @@ TEST_F(Tnc, SearchWalksTheFourSpeedsFiveTicksEachAndGivesUpAtTickTwenty) {
   const int speeds[] = {1200, 2400, 4800, 9600};
   for (int tick = 1; tick <= 20; ++tick) {
     SCOPED_TRACE("tick " + std::to_string(tick));
-    EXPECT_STREQ(Win->StatusLine->GetText(), "Found WX station COM port.  Scanning for TNC COM port.");
+    EXPECT_STREQ(Win->StatusLine()->GetText(), "Found WX station COM port.  Scanning for TNC COM port.");
     Tick();
     if (tick == 20) break;
     if (tick % 5 == 0) {
       // The speed changes before anything is read; no probe on that tick.
       EXPECT_EQ(com2.Speed(), speeds[tick / 5]);
       EXPECT_EQ(com2.Receive(), "\x03");
-      EXPECT_EQ(TickCount, 0);
+      EXPECT_EQ(Win->TickCount(), 0);
     } else {
       EXPECT_EQ(com2.Speed(), speeds[tick / 5]);
       EXPECT_EQ(com2.Receive(), "ECHO\r");
     }
   }
-  EXPECT_STREQ(Win->StatusLine->GetText(), "No TNC port found.");
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "No TNC port found.");
   EXPECT_EQ(com2.Receive(100), "");
-  EXPECT_EQ(Win->ScanState, Running);
-  EXPECT_EQ(Win->Ports[1], nullptr);
-  EXPECT_EQ(Win->Config, nullptr);
+  EXPECT_EQ(Win->ScanState(), Running);
+  EXPECT_EQ(Win->Ports()[1], nullptr);
+  EXPECT_EQ(Win->Config(), nullptr);
   EXPECT_FALSE(Win->IsMenuItemEnabled(CM_TNCINFO));
   // Commands 210 and 211 do nothing without a TNC.
   CountDialogs();
@@ -117,20 +117,20 @@ TEST_F(Tnc, APromptAnywhereInALineIsTheTncAndTheOtherCandidateCloses) {
   com2.Send("CMD:\r");  // capitals are no prompt
   com3.Send("noise\r");
   Tick();
-  EXPECT_EQ(Win->TncPort, -1);
+  EXPECT_EQ(Win->TncPort(), -1);
   EXPECT_EQ(com2.Receive(), "ECHO\r");
   com3.Receive();
   com3.Send("xx cmd:yy\rMYcall N0CALL\r");
   Tick();
-  EXPECT_EQ(Win->TncPort, 2);
-  EXPECT_EQ(Win->ScanState, Running);
-  EXPECT_STREQ(Win->StatusLine->GetText(), "Found TNC.");
-  EXPECT_EQ(Win->Ports[1], nullptr);
-  ASSERT_NE(Win->Config, nullptr);
-  EXPECT_EQ(TickCount, 1);
+  EXPECT_EQ(Win->TncPort(), 2);
+  EXPECT_EQ(Win->ScanState(), Running);
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "Found TNC.");
+  EXPECT_EQ(Win->Ports()[1], nullptr);
+  ASSERT_NE(Win->Config(), nullptr);
+  EXPECT_EQ(Win->TickCount(), 1);
   // The first query goes out in the same tick; the line after the prompt was dropped.
   EXPECT_EQ(com3.Receive(), "MYcall\r");
-  EXPECT_EQ(Win->Config->Step, 1);
+  EXPECT_EQ(Win->CommandTnc()->SetupStep(), TSetupStep::QueryCall);
   EXPECT_EQ(com2.Receive(100), "");
 }
 
@@ -140,26 +140,26 @@ TEST_F(Tnc, ReadBackConverseThenReportAndBeaconOnSchedule) {
   TTncPeer tnc(com2);
   tnc.Serve();
   CountDialogs();
-  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   EXPECT_EQ(Dialogs, 0);
   EXPECT_TRUE(Win->IsMenuItemEnabled(CM_TNCINFO));
   EXPECT_TRUE(Win->IsMenuItemEnabled(CM_USERDATA));
   EXPECT_EQ(ReadFile(ProfileName), MatchingProfile);  // nothing written
   EXPECT_EQ(tnc.Received, "\x03" "ECHO\rMYcall\rUnproto\rBText\rBEACON E 0\rCONV\r");
-  EXPECT_STREQ(Win->Config->Callsign, "N0CALL");
-  EXPECT_STREQ(Win->Config->UnprotoPath, "WIDE2-2");
-  EXPECT_STREQ(Win->Config->Latitude, "4903.50N");
-  EXPECT_STREQ(Win->Config->Longitude, "07201.75W");
+  EXPECT_STREQ(Win->Config()->Callsign, "N0CALL");
+  EXPECT_STREQ(Win->Config()->UnprotoPath, "WIDE2-2");
+  EXPECT_STREQ(Win->Config()->Latitude, "4903.50N");
+  EXPECT_STREQ(Win->Config()->Longitude, "07201.75W");
 
   // The first check with TickCount at 10 sends the weather report of the readings.
   StationSends(601);
   ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
-  EXPECT_EQ(TickCount, 1);  // reset by the send, then counted at the end of the tick
-  EXPECT_STREQ(Win->StatusLine->GetText(), "Sending beacon string");
+  EXPECT_EQ(Win->TickCount(), 1);  // reset by the send, then counted at the end of the tick
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "Sending beacon string");
   // 11 April 10:01; wind 17 counts (10 mph) from 90 degrees, 72.5 F, rain 105,
   // 1013.2 mbar, 45.6 %.
   const std::string report = "/111001/4903.50N/07201.75W_090/010/T073/R...p105b0013h46g010U2k";
-  EXPECT_EQ(Win->TncLine->GetText(), report);
+  EXPECT_EQ(Win->TncLine()->GetText(), report);
   EXPECT_EQ(tnc.OnAir, std::vector<std::string>{"N0CALL>APRS,WIDE2-2:" + report});
   // The beacon follows at the next check, ten ticks later.
   for (int i = 0; i < 9; ++i) {
@@ -171,10 +171,10 @@ TEST_F(Tnc, ReadBackConverseThenReportAndBeaconOnSchedule) {
   tnc.Serve();
   ASSERT_EQ(tnc.OnAir.size(), 2u);
   EXPECT_EQ(tnc.OnAir[1], "N0CALL>APRS,WIDE2-2:/111001/Skelvane v0.1:Test station");
-  EXPECT_STREQ(Win->StatusLine->GetText(), "Sending beacon string");
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "Sending beacon string");
   // Then nothing is due: a summary line every ten ticks.
   for (int i = 0; i < 10; ++i) Tick();
-  EXPECT_EQ(std::string(Win->StatusLine->GetText()).rfind("Today's pressure: Max=", 0), 0u);
+  EXPECT_EQ(std::string(Win->StatusLine()->GetText()).rfind("Today's pressure: Max=", 0), 0u);
   EXPECT_EQ(ReadFile("loginfo.txt"), "10:01 WxData string built: " + report + "\r\r\n" +
                                         "10:01 Beacon string built: /111001/Skelvane v0.1:Test station\r\r\n");
 }
@@ -193,7 +193,7 @@ TEST_F(Tnc, WithoutAProfileTheInfoDialogProgramsTheTncBeforeConverse) {
     headless::TypeText(d, 410, "WIDE1-1");
     d.PressButton(IDOK);
   });
-  ASSERT_TRUE(TickUntil(tnc, 12, [&] { return Win->ConverseMode == 1; }));
+  ASSERT_TRUE(TickUntil(tnc, 12, [&] { return Win->ConverseMode() == 1; }));
   EXPECT_EQ(Dialogs, 1);
   EXPECT_EQ(shown, (std::map<int, std::string>{{400, "N0CALL"}, {410, "WIDE2-2"}, {420, "49"}, {430, "072"}}));
   EXPECT_FALSE(menuDuringDialog);
@@ -213,17 +213,17 @@ TEST_F(Tnc, WithoutAProfileTheInfoDialogProgramsTheTncBeforeConverse) {
   });
   tnc.Received.clear();
   Win->EvCommand(CM_TNCINFO);
-  EXPECT_EQ(Win->Config->Step, 4);
+  EXPECT_EQ(Win->CommandTnc()->SetupStep(), TSetupStep::SetCall);
   Tick();
   EXPECT_EQ(tnc.Serve(), "\x03");
-  EXPECT_EQ(Win->ConverseMode, 0);
+  EXPECT_EQ(Win->ConverseMode(), 0);
   Tick();
   EXPECT_EQ(tnc.Serve(), "MYcall N0CALL-4\r");
   Tick();
   EXPECT_EQ(tnc.Serve(), "Unproto APRS via WIDE1-1\r");
   Tick();
   EXPECT_EQ(tnc.Serve(), "CONV\r");
-  EXPECT_EQ(Win->ConverseMode, 1);
+  EXPECT_EQ(Win->ConverseMode(), 1);
   ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
   EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL-4>APRS,WIDE1-1:/", 0), 0u);
 }
@@ -233,17 +233,17 @@ TEST_F(Tnc, WhatSendsTheCycleBackToConverse) {
   TTestPty& com2 = StationAndCandidate();
   TTncPeer tnc(com2);
   tnc.Serve();
-  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   com2.Send("?What? \r");  // not exactly the reply
   Tick();
-  EXPECT_EQ(Win->ConverseMode, 1);
-  EXPECT_STREQ(Win->TncLine->GetText(), "?What? ");
+  EXPECT_EQ(Win->ConverseMode(), 1);
+  EXPECT_STREQ(Win->TncLine()->GetText(), "?What? ");
   EXPECT_EQ(com2.Receive(100), "");
   // The tick that reads it clears converse mode and, with nothing pending, sets it again.
   com2.Send("?What?\r");
   Tick();
   EXPECT_EQ(com2.Receive(), "CONV\r");
-  EXPECT_EQ(Win->ConverseMode, 1);
+  EXPECT_EQ(Win->ConverseMode(), 1);
 }
 
 TEST_F(Tnc, QueriesThatAreNeverAnsweredAreSkippedAfterTenSeconds) {
@@ -257,14 +257,14 @@ TEST_F(Tnc, QueriesThatAreNeverAnsweredAreSkippedAfterTenSeconds) {
     for (int id : {400, 410, 420, 421, 422, 430, 431, 432}) shown[id] = d.GetItemText(id);
     d.PressButton(IDCANCEL);
   });
-  ASSERT_TRUE(TickUntil(tnc, 5, [&] { return Win->Config != nullptr; }));
+  ASSERT_TRUE(TickUntil(tnc, 5, [&] { return Win->Config() != nullptr; }));
   int ticks = 0;
-  while (Win->Config->Step != 0 && ticks < 100) {
+  while (Win->CommandTnc()->SetupStep() != TSetupStep::Idle && ticks < 100) {
     Tick();
     tnc.Serve();
     ++ticks;
     if (ticks == ReplyTimeoutTicks - 2) {
-      EXPECT_EQ(Win->Config->Step, 1);  // still waiting
+      EXPECT_EQ(Win->CommandTnc()->SetupStep(), TSetupStep::QueryCall);  // still waiting
       EXPECT_EQ(tnc.Received.find("Unproto"), std::string::npos);
     }
   }
@@ -284,27 +284,27 @@ TEST_F(Tnc, BeaconDialogMovesBothDueTimesByTheChangeOfTheIntervals) {
   TTestPty& com2 = StationAndCandidate();
   TTncPeer tnc(com2);
   tnc.Serve();
-  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
-  Win->NextWxReport = 600;
-  Win->NextBeacon = 605;
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
+  Win->Schedule().NextWxReport = 600;
+  Win->Schedule().NextBeacon = 605;
   CountDialogs([](TDialog& d) {
     headless::TypeText(d, 510, "8");
     headless::TypeText(d, 520, "4");
     d.PressButton(IDOK);
   });
   Win->EvCommand(CM_USERDATA);
-  EXPECT_EQ(Win->Config->PositInterval, 8);
-  EXPECT_EQ(Win->Config->BeaconInterval, 4);
-  EXPECT_EQ(Win->NextWxReport, 603);
-  EXPECT_EQ(Win->NextBeacon, 599);
+  EXPECT_EQ(Win->Config()->PositInterval, 8);
+  EXPECT_EQ(Win->Config()->BeaconInterval, 4);
+  EXPECT_EQ(Win->Schedule().NextWxReport, 603);
+  EXPECT_EQ(Win->Schedule().NextBeacon, 599);
   // Closed without a change: a due time of -1 becomes 1439 all the same.
-  Win->NextWxReport = -1;
-  Win->NextBeacon = 2;
+  Win->Schedule().NextWxReport = -1;
+  Win->Schedule().NextBeacon = 2;
   CountDialogs();
   Win->EvCommand(CM_USERDATA);
   EXPECT_EQ(Dialogs, 2);
-  EXPECT_EQ(Win->NextWxReport, 1439);
-  EXPECT_EQ(Win->NextBeacon, 2);
+  EXPECT_EQ(Win->Schedule().NextWxReport, 1439);
+  EXPECT_EQ(Win->Schedule().NextBeacon, 2);
 }
 
 }  // namespace
@@ -322,18 +322,18 @@ TEST_F(Tnc, TncThatComesBackIsReadBackAndTheCycleStartsAgain) {
   auto tnc = std::make_unique<TTncPeer>(*pty);
   tnc->Serve();
   CountDialogs();
-  ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   const int speed = pty->Speed();
 
   testing::internal::CaptureStderr();
   tnc.reset();
   Unplug(2, pty);
   Tick();
-  EXPECT_STREQ(Win->StatusLine->GetText(), "TNC COM port lost.  Nothing is sent on the air.");
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "TNC COM port lost.  Nothing is sent on the air.");
   StationSends(601);  // the station goes on meanwhile
   for (int i = 0; i < 25; ++i) Tick();
-  EXPECT_STREQ(Win->StatusLine->GetText(), "TNC COM port lost.  Nothing is sent on the air.");
-  EXPECT_EQ(Win->WxData->Time.Value, 601);
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "TNC COM port lost.  Nothing is sent on the air.");
+  EXPECT_EQ(Win->WxData()->Time.Value, 601);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "skelvane: COM2 (" + Link(2) + "): the TNC is gone; looking for it every 3 seconds\n");
   ASSERT_EQ(headless::MessageBoxes().size(), 1u);
@@ -342,12 +342,12 @@ TEST_F(Tnc, TncThatComesBackIsReadBackAndTheCycleStartsAgain) {
   testing::internal::CaptureStderr();
   pty = Plug(2);
   tnc = std::make_unique<TTncPeer>(*pty);
-  ASSERT_TRUE(TickUntil(*tnc, ReopenTicks, [&] { return !Win->TncLoss.Lost; }));
+  ASSERT_TRUE(TickUntil(*tnc, ReopenTicks, [&] { return !Win->TncLost(); }));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "skelvane: COM2 (" + Link(2) + "): the TNC is back; reading its settings again\n");
-  EXPECT_STREQ(Win->StatusLine->GetText(), "Found TNC again.");
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "Found TNC again.");
   EXPECT_EQ(pty->Speed(), speed);
-  ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   EXPECT_EQ(tnc->Received, "\x03" "MYcall\rUnproto\rBText\rBEACON E 0\rCONV\r");
   EXPECT_EQ(Dialogs, 0);
   ASSERT_TRUE(TickUntil(*tnc, 12, [&] { return !tnc->OnAir.empty(); }));
@@ -373,10 +373,10 @@ TEST_F(Tnc, StationComesBackWhileTheInfoDialogIsOpen) {
     Tick();
     station = Plug(1);
     for (int i = 0; i < ReopenTicks; ++i) Tick();
-    lostInDialog = Win->StationLoss.Lost != 0;
+    lostInDialog = Win->StationLost() != 0;
     station->Send(Record(601) + "\r");
     Pump();
-    timeInDialog = Win->WxData->Time.Value;
+    timeInDialog = Win->WxData()->Time.Value;
     d.PressButton(IDCANCEL);
   });
   ASSERT_TRUE(TickUntil(tnc, 12, [&] { return Dialogs == 1; }));
@@ -398,7 +398,7 @@ TEST_F(Tnc, LostStationHoldsReportsBackUntilItReturns) {
   TTncPeer tnc(com2);
   tnc.Serve();
   CountDialogs();
-  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode == 1; }));
+  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   station->Send(Record(601) + "\r");
   Pump();
   Unplug(1, station);
@@ -408,10 +408,10 @@ TEST_F(Tnc, LostStationHoldsReportsBackUntilItReturns) {
     tnc.Serve();
   }
   EXPECT_TRUE(tnc.OnAir.empty());
-  EXPECT_STREQ(Win->StatusLine->GetText(), "WX station COM port lost.  Readings are not live.");
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "WX station COM port lost.  Readings are not live.");
 
   station = Plug(1);
-  ASSERT_TRUE(TickUntil(tnc, ReopenTicks, [&] { return !Win->StationLoss.Lost; }));
+  ASSERT_TRUE(TickUntil(tnc, ReopenTicks, [&] { return !Win->StationLost(); }));
   station->Send(Record(602) + "\r");
   Pump();
   ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));

@@ -9,6 +9,7 @@
 
 #include "aprs/aprs_config.h"
 #include "aprs/settings_dialogs.h"
+#include "aprs/setup_sequence.h"
 #include "platform/headless/headless.h"
 #include "platform/profile.h"
 #include "resources/resources.h"
@@ -34,10 +35,11 @@ struct Settings : ::testing::Test {
   // The config after a TNC read-back of N0CALL, WIDE2-2 and a position.
   std::unique_ptr<TAprsConfig> ReadBack() {
     auto c = std::make_unique<TAprsConfig>(&Owner);
-    c->JudgeReply("MYcall N0CALL");
-    c->JudgeReply("Unproto APRS via WIDE2-2");
-    c->JudgeReply("BText /221213/4903.50N/07201.75W_x");
-    EXPECT_EQ(c->Step, 0);
+    TSetupSequence setup(*c);
+    setup.JudgeReply("MYcall N0CALL");
+    setup.JudgeReply("Unproto APRS via WIDE2-2");
+    setup.JudgeReply("BText /221213/4903.50N/07201.75W_x");
+    EXPECT_EQ(setup.Step(), TSetupStep::Idle);
     return c;
   }
   // The operator: fills the dialog by the given steps.
@@ -57,7 +59,7 @@ struct Settings : ::testing::Test {
 TEST_F(Settings, CreationReadsTheBeaconDataAndStartsTheReadBack) {
   {
     TAprsConfig c(&Owner);  // first run, no profile
-    EXPECT_EQ(c.Step, 1);
+    EXPECT_EQ(TSetupSequence(c).Step(), TSetupStep::QueryCall);
     EXPECT_EQ(c.PositInterval, 5);
     EXPECT_EQ(c.BeaconInterval, 10);
     EXPECT_STREQ(c.PersonalBeacon, "");
@@ -106,16 +108,15 @@ TEST_F(Settings, CheckProfileOpensTheInfoDialogAtTheFirstDifference) {
     for (int id : {400, 410, 420, 421, 422, 430, 431, 432, 440, 441}) shown[id] = d.GetItemText(id);
     d.PressButton(IDCANCEL);
   });
-  c->CheckProfile();  // no profile: the callsign differs
+  EXPECT_FALSE(c->CheckProfile());  // no profile: the callsign differs; closed without "Done"
   EXPECT_EQ(Opened, 1);
   EXPECT_EQ(shown, (std::map<int, std::string>{{400, "N0CALL"}, {410, "WIDE2-2"}, {420, "49"}, {421, "03"},
                                                {422, "50"}, {430, "072"}, {431, "01"}, {432, "75"},
                                                {440, "North"}, {441, "West"}}));
-  EXPECT_EQ(c->Step, 0);  // closed without "Done": nothing changes
-  EXPECT_FALSE(std::filesystem::exists(ProfileName));
+  EXPECT_FALSE(std::filesystem::exists(ProfileName));  // nothing changes
 
   WriteProfile(MatchingProfile);
-  c->CheckProfile();
+  EXPECT_FALSE(c->CheckProfile());
   EXPECT_EQ(Opened, 1);
   EXPECT_EQ(ReadFile(ProfileName), MatchingProfile);  // nothing written
 
@@ -150,18 +151,19 @@ TEST_F(Settings, InfoDialogDoneComposesTheFieldsAndWritesTheProfile) {
     EXPECT_EQ(d.GetItemText(441), "East");
     d.PressButton(IDOK);
   });
-  c->EditTncInfo();
+  EXPECT_TRUE(c->EditTncInfo());  // the TNC is to be programmed
   EXPECT_STREQ(c->Callsign, "N0CALL-15 ");
   EXPECT_STREQ(c->UnprotoPath, "WIDE1-1,WIDE2-1");
   EXPECT_STREQ(c->Latitude, "0500.07S");
   EXPECT_STREQ(c->Longitude, "12359.99E");
-  EXPECT_EQ(c->Step, 4);
   // An INI file keeps no blanks at the ends of a value.
   EXPECT_EQ(ReadFile(ProfileName),
             "[Skelvane]\nCallsign = N0CALL-15\nUnprotoPath = WIDE1-1,WIDE2-1\nLatitude = 0500.07S\n"
             "Longitude = 12359.99E\n");
-  EXPECT_STREQ(c->NextSetupCommand(), "MYcall N0CALL-15 \r");
-  EXPECT_STREQ(c->NextSetupCommand(), "Unproto APRS via WIDE1-1,WIDE2-1\r");
+  TSetupSequence setup(*c);
+  setup.StartProgramming();
+  EXPECT_STREQ(setup.NextCommand(), "MYcall N0CALL-15 \r");
+  EXPECT_STREQ(setup.NextCommand(), "Unproto APRS via WIDE1-1,WIDE2-1\r");
 
   // Pressing a hemisphere button twice brings back what the dialog opened with.
   Operator([](TDialog& d) {
@@ -205,7 +207,7 @@ TEST_F(Settings, InfoDialogRefusesBadPositionsAndABlankCallsign) {
       result = d.Result;
       if (d.IsModalRunning()) d.PressButton(IDCANCEL);  // the operator gives up
     });
-    c->EditTncInfo();
+    const bool programs = c->EditTncInfo();
     if (k.Message) {
       ASSERT_EQ(headless::MessageBoxes().size(), 1u);
       const auto& box = headless::MessageBoxes()[0];
@@ -214,11 +216,11 @@ TEST_F(Settings, InfoDialogRefusesBadPositionsAndABlankCallsign) {
       EXPECT_EQ(box.Flags, MB_OK | MB_ICONEXCLAMATION);
       EXPECT_NE(box.Owner, Owner.Handle);  // owned by the dialog
       EXPECT_STREQ(c->Callsign, "N0CALL");
-      EXPECT_EQ(c->Step, 0);
+      EXPECT_FALSE(programs);
     } else {
       EXPECT_TRUE(headless::MessageBoxes().empty());
       EXPECT_EQ(result, IDOK);
-      EXPECT_EQ(c->Step, 4);
+      EXPECT_TRUE(programs);
     }
   }
   // With a bad position as well, only the position is reported.

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "tests/support/example_readings.h"
 #include "tests/support/pty.h"
 #include "weather/wxdata.h"
-#include "tests/support/files.h"
 
 namespace {
 
@@ -31,46 +27,27 @@ TReading& ReadingOf(TWxData& wx, char tag) {
 struct WxStrings : ::testing::Test {
   TScratchDir Dir;
   TWxData Wx;
-  void SetUp() override {
-    Wx.Date.Value = 14;  // 15 January
-    Wx.Time.Value = 14 * 60 + 5;
-    Wx.WindD.Value = 270;
-    Wx.WindS.Value = 84;
-    Wx.TempO.Value = 452;
-    Wx.Rain.Value = 12;
-    Wx.Pres.Value = 10132;
-    Wx.HumO.Value = 650;
-    Wx.GustS.Value = 149;
-  }
-  std::string Report() {
-    int16 due = -1;
-    const char* r = BuildWxReport(Wx, due, 5, "4000.00N", "09000.00W");
-    return r ? r : "(none)";
-  }
+  void SetUp() override { SetExampleReadings(Wx); }
 };
 
-TEST_F(WxStrings, ReportOfTheExampleIs64CharactersAndIsLogged) {
-  int16 due = -1;
-  const char* r = BuildWxReport(Wx, due, 5, "4000.00N", "09000.00W");
-  ASSERT_NE(r, nullptr);
-  EXPECT_STREQ(r, "/151405/4000.00N/09000.00W_270/008/T045/R...p012b0013h65g015U2k\r");
-  EXPECT_EQ(std::strlen(r), 64u);
-  EXPECT_EQ(r, Wx.ReportText);
-  EXPECT_EQ(due, 14 * 60 + 5 + 5);
+// The builders only build: nothing is written anywhere, and the same readings give the
+// same string every time.
+TEST_F(WxStrings, ReportAndBeaconOfTheExample) {
+  const std::string r = BuildWxReport(Wx, "4000.00N", "09000.00W");
+  EXPECT_EQ(r, "/151405/4000.00N/09000.00W_270/008/T045/R...p012b0013h65g015U2k\r");
+  EXPECT_EQ(r.size(), 64u);
+  EXPECT_EQ(BuildWxReport(Wx, "4000.00N", "09000.00W"), r);
 
   Wx.Time.Value = 14 * 60 + 7;
-  int16 beaconDue = -1;
-  const char* b = BuildBeacon(Wx, beaconDue, 10, "");
-  ASSERT_NE(b, nullptr);
-  EXPECT_STREQ(b, "/151407/Skelvane v0.1:\r");
-  EXPECT_EQ(b, Wx.BeaconText);
-  EXPECT_EQ(beaconDue, 14 * 60 + 17);
-  EXPECT_STREQ(BuildBeacon(Wx, beaconDue = -1, 10, "Home QTH 73"), "/151407/Skelvane v0.1:Home QTH 73\r");
+  EXPECT_EQ(BuildBeacon(Wx, ""), "/151407/Skelvane v0.1:\r");
+  EXPECT_EQ(BuildBeacon(Wx, nullptr), "/151407/Skelvane v0.1:\r");
+  EXPECT_EQ(BuildBeacon(Wx, "Home QTH 73"), "/151407/Skelvane v0.1:Home QTH 73\r");
+  EXPECT_TRUE(Dir.Names().empty());
+}
 
-  EXPECT_EQ(ReadFile("loginfo.txt"),
-            "14:05 WxData string built: /151405/4000.00N/09000.00W_270/008/T045/R...p012b0013h65g015U2k\r\r\n"
-            "14:07 Beacon string built: /151407/Skelvane v0.1:\r\r\n"
-            "14:07 Beacon string built: /151407/Skelvane v0.1:Home QTH 73\r\r\n");
+TEST_F(WxStrings, LogLineNamesTheMinuteAndTheKind) {
+  EXPECT_EQ(LogLine(14 * 60 + 5, "WxData", "/151405/x\r"), "14:05 WxData string built: /151405/x\r\r\n");
+  EXPECT_EQ(LogLine(7, "Beacon", "/150007/Skelvane v0.1:\r"), "00:07 Beacon string built: /150007/Skelvane v0.1:\r\r\n");
 }
 
 TEST_F(WxStrings, NumberFieldsFillWithZerosBeforeTheSign) {
@@ -107,14 +84,11 @@ TEST_F(WxStrings, ReportFieldsRoundAndReduceAsTheStationHoldsThem) {
     wx.Time = Wx.Time;
     wx.WindD.Value = 270;
     ReadingOf(wx, c.Reading).Value = c.Value;
-    int16 due = -1;
-    const char* r = BuildWxReport(wx, due, 5, "4000.00N", "09000.00W");
-    ASSERT_NE(r, nullptr);
-    EXPECT_NE(std::string(r).find(c.Field), std::string::npos) << c.Value << " in " << r;
+    const std::string r = BuildWxReport(wx, "4000.00N", "09000.00W");
+    EXPECT_NE(r.find(c.Field), std::string::npos) << c.Value << " in " << r;
   }
   // An empty position leaves its items empty; the layout stays.
-  int16 due = -1;
-  EXPECT_STREQ(BuildWxReport(Wx, due, 5, "", ""), "/151405//_270/008/T045/R...p012b0013h65g015U2k\r");
+  EXPECT_EQ(BuildWxReport(Wx, "", ""), "/151405//_270/008/T045/R...p012b0013h65g015U2k\r");
 }
 
 TEST_F(WxStrings, DueTestAcrossMidnightAndClockChanges) {
@@ -128,30 +102,6 @@ TEST_F(WxStrings, DueTestAcrossMidnightAndClockChanges) {
       {500, -1, 0, false},   // interval 0 switches the string off
   };
   for (const auto& c : cases) EXPECT_EQ(IsDue(c.Now, c.Due, c.Interval), c.Due_) << c.Now << " " << c.Due;
-
-  // Built at 1435 with interval 10: nothing at 1436..1439 and 0..4, built again at 5.
-  Wx.Time.Value = 1435;
-  int16 due = -1;
-  ASSERT_NE(BuildWxReport(Wx, due, 10, "4000.00N", "09000.00W"), nullptr);
-  EXPECT_EQ(due, 1445);
-  for (int16 now : {1436, 1439, 0, 4}) {
-    Wx.Time.Value = now;
-    EXPECT_EQ(BuildWxReport(Wx, due, 10, "4000.00N", "09000.00W"), nullptr) << now;
-    EXPECT_EQ(due, 1445);
-  }
-  Wx.Time.Value = 5;
-  EXPECT_NE(BuildWxReport(Wx, due, 10, "4000.00N", "09000.00W"), nullptr);
-  EXPECT_EQ(due, 15);
-  // Only the two builds were logged.
-  const std::string log = ReadFile("loginfo.txt");
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
-}
-
-TEST_F(WxStrings, AnUnwritableLogLosesTheLineButNotTheString) {
-  std::filesystem::create_directory("loginfo.txt");  // cannot be opened as a file
-  int16 due = -1;
-  EXPECT_NE(BuildWxReport(Wx, due, 5, "4000.00N", "09000.00W"), nullptr);
-  EXPECT_EQ(due, 14 * 60 + 10);
 }
 
 }  // namespace

@@ -34,14 +34,12 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
 // The reports the weather code itself builds from the records the station sent (less
 // the one that identified it): one of them is what went out.
 std::set<std::string> PossibleReports(const std::vector<std::string>& records) {
-  TScratchDir elsewhere;  // the builder logs; keep that out of the program's directory
   FirstRecord = 1;
   TWxData wx;
   std::set<std::string> out;
   for (size_t i = 1; i < records.size(); ++i) {
     wx.Ingest(records[i].c_str());
-    int16 due = -1;
-    out.insert(BuildWxReport(wx, due, 5, "4903.50N", "07201.75W"));
+    out.insert(BuildWxReport(wx, "4903.50N", "07201.75W"));
   }
   return out;
 }

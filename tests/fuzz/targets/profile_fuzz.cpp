@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(config.BeaconInterval >= 0 && config.BeaconInterval <= 99, "the beacon interval lies in 0..99");
     // The four station values against an arbitrary profile: the dialog is closed unseen.
     headless::SetDialogHandler([](TDialog& d) { d.PressButton(IDCANCEL); });
-    config.CheckProfile();
-    FUZZ_CHECK(config.Step == 1, "a dialog closed without Done changes nothing");
+    FUZZ_CHECK(!config.CheckProfile(), "a dialog closed without Done changes nothing");
   }
 
   std::string before[7];

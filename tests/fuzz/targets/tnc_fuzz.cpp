@@ -19,8 +19,10 @@
 #include <string>
 
 #include "aprs/aprs_config.h"
+#include "aprs/setup_sequence.h"
+#include "app/com_ports.h"
+#include "app/command_tnc.h"
 #include "app/station_window.h"
-#include "app/supervisor_state.h"
 #include "platform/clock.h"
 #include "platform/comm.h"
 #include "platform/headless/headless.h"
@@ -55,11 +57,14 @@ bool LongitudeForm(const char* s) {
                        (s[8] == 'E' || s[8] == 'W'));
 }
 
+void CheckStep(TSetupStep step) {
+  FUZZ_CHECK(step >= TSetupStep::Idle && step <= TSetupStep::SetUnproto, "the set-up step is one of its six");
+}
+
 void CheckConfig(const TAprsConfig& c) {
-  FUZZ_CHECK(c.Step >= 0 && c.Step <= 5, "the set-up step is 0..5");
   FUZZ_CHECK(Terminated(c.Callsign, sizeof c.Callsign) && Terminated(c.UnprotoPath, sizeof c.UnprotoPath) &&
                  Terminated(c.Latitude, sizeof c.Latitude) && Terminated(c.Longitude, sizeof c.Longitude) &&
-                 Terminated(c.PersonalBeacon, sizeof c.PersonalBeacon) && Terminated(c.Command, sizeof c.Command),
+                 Terminated(c.PersonalBeacon, sizeof c.PersonalBeacon),
              "every settings text is terminated within its field");
   FUZZ_CHECK(LatitudeForm(c.Latitude) && LongitudeForm(c.Longitude), "the position texts have their full forms");
   FUZZ_CHECK(c.PositInterval >= 0 && c.PositInterval <= 99 && c.BeaconInterval >= 0 && c.BeaconInterval <= 99,
@@ -69,14 +74,17 @@ void CheckConfig(const TAprsConfig& c) {
 // The parsers on their own, at each query step, on one line.
 void Judge(const char* line) {
   static TAprsConfig c(nullptr);
-  for (int16 step = 1; step <= 3; ++step) {
+  using S = TSetupStep;
+  for (S step : {S::QueryCall, S::QueryUnproto, S::QueryBText}) {
     c.Callsign[0] = c.UnprotoPath[0] = c.Latitude[0] = c.Longitude[0] = 0;
-    c.Step = step;
-    const bool taken = c.JudgeReply(line);
-    FUZZ_CHECK(taken == (c.Step != step), "a reply is taken exactly when the step moves on");
-    if (taken) FUZZ_CHECK(c.Step == (step == 3 ? 0 : step + 1), "a taken reply moves to the next query");
+    TSetupSequence setup(c, step);
+    const bool taken = setup.JudgeReply(line);
+    FUZZ_CHECK(taken == (setup.Step() != step), "a reply is taken exactly when the step moves on");
+    const S next = step == S::QueryCall ? S::QueryUnproto : step == S::QueryUnproto ? S::QueryBText : S::Idle;
+    if (taken) FUZZ_CHECK(setup.Step() == next, "a taken reply moves to the next query");
     CheckConfig(c);
-    if (step == 3 && taken)
+    CheckStep(setup.Step());
+    if (step == S::QueryBText && taken)
       FUZZ_CHECK(c.Latitude[0] != 0 && c.Longitude[0] != 0, "a beacon text always gives a position");
   }
 }
@@ -135,7 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   headless::Reset();
   const bool confirm = flags & 2;
   headless::SetDialogHandler([confirm](TDialog& d) { d.PressButton(confirm ? IDOK : IDCANCEL); });
-  ResetSupervisorState();
   FirstRecord = 1;
   TLocalTime clock{10, 126, 100};
   SetLocalTimeOverride(&clock);
@@ -145,14 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto win = std::make_unique<TStationWindow>(nullptr, "Skelvane");
   win->Create();
-  FUZZ_CHECK(win->Ports[0] && win->Ports[1], "both ports open");
+  FUZZ_CHECK(win->Ports()[0] && win->Ports()[1], "both ports open");
   fakeserial::Arrive(1, "!!00AA0040029600690E5002BD01C8019200640258\r");
   headless::FireTimer(*win, 1);
-  FUZZ_CHECK(win->StationPort == 0 && win->ScanState == SeekTnc, "the station is found");
+  FUZZ_CHECK(win->StationPort() == 0 && win->ScanState() == SeekTnc, "the station is found");
   if (!(flags & 4)) {
     fakeserial::Arrive(2, "cmd:\r");
     headless::FireTimer(*win, 1);
-    FUZZ_CHECK(win->TncPort == 1 && win->Config, "the TNC is found");
+    FUZZ_CHECK(win->TncPort() == 1 && win->Config(), "the TNC is found");
   }
 
   size_t written = 0;
@@ -177,17 +184,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       default: win->EvCommand(in.Byte() & 1 ? CM_TNCINFO : CM_USERDATA); break;
     }
-    FUZZ_CHECK(win->ConverseMode == 0 || win->ConverseMode == 1, "converse mode is on or off");
-    FUZZ_CHECK(Terminated(win->TncLine->GetText(), TTextLine::TextSize) &&
-                   Terminated(win->StatusLine->GetText(), TTextLine::TextSize),
+    FUZZ_CHECK(win->ConverseMode() == 0 || win->ConverseMode() == 1, "converse mode is on or off");
+    FUZZ_CHECK(Terminated(win->TncLine()->GetText(), TTextLine::TextSize) &&
+                   Terminated(win->StatusLine()->GetText(), TTextLine::TextSize),
                "the text lines are terminated");
-    if (win->Config) CheckConfig(*win->Config);
+    if (win->Config()) {
+      CheckConfig(*win->Config());
+      CheckStep(win->CommandTnc()->SetupStep());
+    }
     CheckWritten(fakeserial::Written(2), written);
   }
   if (std::getenv("SKELVANE_FUZZ_DEBUG")) {
     for (char c : fakeserial::Written(2)) std::fputs(c == '\r' ? "<CR>\n" : c == 3 ? "<^C>" : std::string(1, c).c_str(), stderr);
-    std::fprintf(stderr, "step %d, converse %d, status: %s\n", win->Config ? win->Config->Step : -1, win->ConverseMode,
-                 win->StatusLine->GetText());
+    std::fprintf(stderr, "step %d, converse %d, status: %s\n", win->CommandTnc() ? static_cast<int>(win->CommandTnc()->SetupStep()) : -1,
+                 win->ConverseMode(), win->StatusLine()->GetText());
   }
   win.reset();
   SetLocalTimeOverride(nullptr);

@@ -1,14 +1,7 @@
-// The supervisor's process-wide state: the re-entry guards of the tick and the
-// station feed, and the tick counter that paces discovery and the status line.
+// Re-entry guards: a box or dialog runs a nested loop in which the timer and the serial
+// notifications go on being dispatched, and a handler must not run inside itself.
 #pragma once
 #include "platform/types.h"
-
-extern int16 TickBusy;
-extern int16 TickCount;
-extern int16 NotifyBusy;
-
-// Sets all three back to their start-up value 0 (a fresh program run).
-void ResetSupervisorState();
 
 // Sets a busy flag for the lifetime of the guard and clears it on every way out.
 class TBusyGuard {

@@ -1,0 +1,34 @@
+#include "app/com_ports.h"
+
+#include "serial/comm_port.h"
+
+const int16 BaudTable[SpeedCount] = {1200, 2400, 4800, 9600};
+
+TComPorts::~TComPorts() {
+  for (TCommPort*& port : Ports) {
+    delete port;
+    port = nullptr;
+  }
+}
+
+int16 TComPorts::OpenAll(uint16 mask) {
+  Mask_ = mask;
+  int16 opened = 0;
+  for (int n = 1; (1 << (n - 1)) <= mask; ++n) {
+    if (mask & (1 << (n - 1))) {
+      Ports[n - 1] = new TCommPort(LineBufferBytes, static_cast<int16>(n), BaudTable[OpeningSpeed], Owner, &Problems);
+      ++opened;
+    }
+  }
+  return opened;
+}
+
+void TComPorts::Reopen(int16 index, int16 speedIndex) {
+  delete Ports[index];
+  Ports[index] = new TCommPort(LineBufferBytes, static_cast<int16>(index + 1), BaudTable[speedIndex], Owner, &Problems);
+}
+
+void TComPorts::Close(int16 index) {
+  delete Ports[index];
+  Ports[index] = nullptr;
+}

@@ -1,0 +1,53 @@
+// A TNC driven through its command interpreter: its settings read back by queries, the
+// ones the operator confirmed set by commands, then converse mode, in which every line
+// sent goes on the air.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/tnc_link.h"
+#include "aprs/setup_sequence.h"
+
+class TAirSchedule;
+class TComPorts;
+class TPortWatch;
+class TTextLine;
+class TTickCounter;
+class TWindow;
+class TWxData;
+
+class TCommandTnc : public TTncLink {
+public:
+  // The TNC answered on port; owner owns the settings dialogs and the TNC menu.
+  TCommandTnc(TWindow& owner, TComPorts& ports, int16 port, TPortWatch& watch, TTickCounter& ticks,
+              TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule);
+  ~TCommandTnc() override;
+
+  void Start() override;
+  void Tick() override;
+  void WatchPort() override;
+  bool Lost() const override;
+  int16 Port() const override { return TncPort; }
+  void EditTncInfo() override;
+  void EditUserData() override;
+  TAprsConfig& Config() override { return *Settings; }
+
+  TSetupStep SetupStep() const { return Setup.Step(); }
+  // 1 while the TNC is in converse mode as far as the program knows.
+  int16 ConverseMode = 0;
+
+private:
+  void QueryAnswered();
+  void SendToAir(const std::string& text);
+  TWindow& Owner;
+  TComPorts& Ports;
+  int16 TncPort;
+  TPortWatch& PortWatch;
+  TTickCounter& Ticks;
+  TTextLine& Status;
+  TTextLine& TncLine;
+  TWxData& Wx;
+  TAirSchedule& Schedule;
+  std::unique_ptr<TAprsConfig> Settings;
+  TSetupSequence Setup;
+};

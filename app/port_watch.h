@@ -1,0 +1,43 @@
+// Adapters that drop out and come back: a USB serial adapter unplugged, or reset by a
+// power glitch, reappears under the same device name. A lost port is told once on
+// standard error and in the status line, and reopened every few seconds at its speed.
+// One watch serves both links, since the status line tells both losses together.
+#pragma once
+#include "app/tick_counter.h"
+#include "platform/types.h"
+
+class TComPorts;
+class TTextLine;
+
+enum class TLinkKind { Station, Tnc };
+
+// A port whose line hung up, watched for its return.
+struct TPortLoss {
+  int16 Lost = 0;  // 1 from the tick that noticed the loss until the port works again
+  int16 Wait = 0;  // ticks since the last attempt to reopen it
+};
+
+constexpr int16 ReopenSeconds = 3;
+constexpr int16 ReopenTicks = TicksOf(ReopenSeconds * 1000u);
+
+class TPortWatch {
+public:
+  TPortWatch(TComPorts& ports, TTextLine& status) : Ports(ports), Status(status) {}
+
+  // Watches the link's port (index -1: none yet) for one tick; true on the tick on
+  // which it works again.
+  bool Watch(TLinkKind link, int16 index);
+  bool Lost(TLinkKind link) const { return LossOf(link).Lost != 0; }
+
+  // What the status line shows while a port is lost, null while both work.
+  const char* LossText() const;
+  // Shows text in the status line, or the loss while there is one.
+  void ShowStatus(const char* text);
+
+private:
+  const TPortLoss& LossOf(TLinkKind link) const { return Losses[static_cast<int>(link)]; }
+  TPortLoss& LossOf(TLinkKind link) { return Losses[static_cast<int>(link)]; }
+  TComPorts& Ports;
+  TTextLine& Status;  // not owned
+  TPortLoss Losses[2];
+};

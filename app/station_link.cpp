@@ -1,0 +1,104 @@
+#include "app/station_link.h"
+
+#include "app/busy_guard.h"
+#include "app/day_report.h"
+#include "app/com_ports.h"
+#include "app/graph_set.h"
+#include "app/port_watch.h"
+#include "app/tick_counter.h"
+#include "platform/comm.h"
+#include "platform/msgbox.h"
+#include "serial/comm_port.h"
+#include "ui/readout_panel.h"
+#include "weather/logger_record.h"
+#include "weather/wxdata.h"
+
+namespace {
+// The feed reads; nothing waits for the station's transmit buffer to drain.
+constexpr int16 NoTransmitNotice = -1;
+}  // namespace
+
+TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks,
+                           TWxData* wxData, TReadoutPanel& readouts, TGraphSet& graphs)
+    : Owner(owner), Ports(ports), PortWatch(watch), Ticks(ticks), WxData(wxData), Readouts(readouts),
+      Graphs(graphs) {}
+
+int16 TStationLink::Seek() {
+  for (int16 i = 0; i < ComPortCount; ++i) {
+    if (Ports[i] == nullptr) continue;
+    while (Ports[i]->ReadLine())
+      if (TLoggerRecord(Ports[i]->GetLine()).Valid) return i;
+  }
+  return -1;
+}
+
+void TStationLink::StartFeed() { Ports[StationPort]->EnableNotification(StationRecordLength, NoTransmitNotice); }
+
+void TStationLink::Watch(bool running) {
+  if (WatchBusy) return;
+  TBusyGuard busy(WatchBusy);
+  if (!PortWatch.Watch(TLinkKind::Station, StationPort)) return;
+  PortWatch.ShowStatus("Found WX station COM port again.");
+  if (running) Ticks.Restart();
+  StartFeed();
+}
+
+void TStationLink::OnCommNotify(int16 device, uint16 bits) {
+  if (NotifyBusy) return;
+  TBusyGuard busy(NotifyBusy);
+
+  if (!(bits & CN_RECEIVE) || StationPort < 0 || Ports[StationPort] == nullptr ||
+      device != Ports[StationPort]->DeviceId)
+    return;
+
+  bool taken = false;
+  bool rolled = false;
+  bool slotDone = false;
+  TCommPort* station = Ports[StationPort];
+  while (station->ReadLine()) {
+    int16 slotBefore = WxData->LastSlot;
+    const TIngestOutcome outcome = WxData->Ingest(station->GetLine());
+    // Shown from the message loop, so that records keep coming meanwhile.
+    if (outcome.ClockMismatch)
+      PostMessageBox(Owner, "WX station time does not match computer time.  Date recorded may be incorrect.",
+                     "Time Mismatch", MB_OK | MB_ICONEXCLAMATION);
+    switch (outcome.Result) {
+      case TIngestResult::NewDay:
+        taken = true;
+        rolled = true;
+        SaveDayReport(Owner, *WxData, 1, 0);  // the day that ended
+        DayFileOpen_ = 1;
+        // The new day may have a file already (the station's date was set back to a
+        // day that was recorded): continue it rather than save over it.
+        LoadTodayAtStart(*WxData);
+        break;
+      case TIngestResult::Taken:
+        taken = true;
+        if (!DayFileOpen_) {
+          DayFileOpen_ = 1;
+          LoadTodayAtStart(*WxData);  // continue today after a restart
+        } else if (WxData->LastSlot != slotBefore) {
+          slotDone = true;
+        }
+        break;
+      case TIngestResult::NotTaken: break;
+    }
+  }
+  if (!taken) return;
+  // Each finished slot goes to disk at once, so a crash or power cut costs at most the
+  // slot in progress.
+  if (slotDone) SaveDayReport(Owner, *WxData, 0, 0);
+  Readouts.Refresh();
+  Graphs.Update(rolled);
+}
+
+bool TStationLink::OpenDay() { return LoadDayReport(Owner, *WxData, 0, 1) != 0; }
+
+void TStationLink::SaveDay() { SaveDayReport(Owner, *WxData, 0, 1); }
+
+// Quiet in the window; the save has said why on standard error.
+bool TStationLink::SaveAtEnd() { return !DayFileOpen_ || SaveDayReport(Owner, *WxData, 0, 0); }
+
+void TStationLink::SaveBeforeLoss() {
+  if (DayFileOpen_) WxData->SaveDay(0);
+}
