@@ -109,8 +109,8 @@ struct TShownWindow {
   std::string Id;
   int X = 0, Y = 0, Width = 0, Height = 0;
   bool OverrideRedirect = false;  // a pulled-down menu, not a window of its own
-  bool Covers(int x0, int y0, int x1, int y1) const {
-    return X <= x0 && Y <= y0 && X + Width >= x1 && Y + Height >= y1;
+  bool Overlaps(int x0, int y0, int x1, int y1) const {
+    return X < x1 && x0 < X + Width && Y < y1 && y0 < Y + Height;
   }
 };
 // The viewable top-level windows whose name matches the regular expression ("" for
