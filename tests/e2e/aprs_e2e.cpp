@@ -140,14 +140,27 @@ TEST_F(AprsE2E, FromDiscoveryToReportAndBeaconOnTheAirByteForByte) {
   EXPECT_EQ(air[0], "N0CALL>APRS,WIDE2-2:" + report.substr(0, report.size() - 1));
   EXPECT_EQ(air[1], "N0CALL>APRS,WIDE2-2:" + beacon.substr(0, beacon.size() - 1));
 
-  // A real APRS decoder finds the position, the weather-station symbol and the wind.
+  // What a real APRS decoder reads of it, complaints included. This is the classic
+  // layout the stations on the air expect of us (as in "_270/008/T045/R...p012b0013h65g015U2k"),
+  // not the APRS 1.0.1 one: the decoder finds the position, the weather-station symbol
+  // and the wind (speed in knots, shown in miles an hour), misses the gust and the
+  // temperature where the standard has them, and takes everything after the wind as a
+  // comment.
   std::ofstream(Dir.Path() + "/report.txt") << air[0] << "\n";
   const std::string decoded = std::regex_replace(OnDisplay(X.Display(), "decode_aprs " + Dir.Path() + "/report.txt"),
                                                  std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
-  EXPECT_NE(decoded.find("Weather Report, WEATHER Station"), std::string::npos) << decoded;
-  EXPECT_NE(decoded.find("N 49 03.5000, W 072 01.7500"), std::string::npos) << decoded;
+  ASSERT_GE(report.size(), 36u) << report;
   const int dir = std::stoi(report.substr(27, 3));
-  EXPECT_NE(decoded.find("direction " + std::to_string(dir)), std::string::npos) << decoded;
+  const int knots = std::stoi(report.substr(31, 3));
+  char wind[64];
+  std::snprintf(wind, sizeof wind, "wind %.1f mph, direction %d, ", knots * 1.15078, dir);
+  const std::string comment = report.substr(34, report.size() - 35);  // after "_ddd/sss", less the CR
+  EXPECT_EQ(decoded, "\n" + air[0] + "\n" +
+                         "Didn't find wind gust in form g999.\n"
+                         "Didn't find temperature in form t999.\n"
+                         "Weather Report, WEATHER Station (blue), Generic, (obsolete. Digis should use APNxxx instead)\n"
+                         "N 49 03.5000, W 072 01.7500\n" +
+                         wind + "\"" + comment + "\"\n");
 }
 
 TEST_F(AprsE2E, ATncThatAnswersOnlyAt4800IsFoundAt4800) {
@@ -200,7 +213,9 @@ TEST_F(AprsE2E, WithoutAProfileTheOperatorConfirmsTheStationInTheDialog) {
   Operate(dialog, "key ctrl+a type N0CALL-9");
   Operate(dialog, "key Escape");
   ASSERT_TRUE(WaitFor(10000, [&] { return OnDisplay(X.Display(), "xdotool search --name '^TNC / APRS Info$'").empty(); }));
-  WaitFor(2000, [] { return false; });  // a few ticks in which nothing may be sent
+  // That nothing is sent is what is tested: a few ticks of the TNC dialogue, 500 ms each.
+  constexpr int FewTicksMs = 2000;
+  WaitFor(FewTicksMs, [] { return false; });
   EXPECT_EQ(ReadFile(Record).find("N0CALL-9"), std::string::npos);
   EXPECT_EQ(ReadFile(Dir.Path() + "/SKELVANE.INI"), profile);
 

@@ -84,7 +84,9 @@ TEST_F(DayKeepingE2E, KilledAtAnyMomentKeepsEveryFinishedSlot) {
         if (e.path().extension() == ".SKV") return true;
       return false;
     }));
-    WaitFor(std::uniform_int_distribution<int>(0, 2500)(rng), [] { return false; });
+    // The moment of the kill is what is tested: any one, so a random one each run.
+    const int killAfterMs = std::uniform_int_distribution<int>(0, 2500)(rng);
+    WaitFor(killAfterMs, [] { return false; });
     auto sent = Lines(ReadFile(log));  // all of these were sent before the kill
     ASSERT_EQ(program.Stop(SIGKILL), 128 + SIGKILL);
     sim->Process().Stop(SIGTERM);
@@ -113,12 +115,15 @@ TEST_F(DayKeepingE2E, KilledAtAnyMomentKeepsEveryFinishedSlot) {
 // The X server ends under the program: it saves the day before it goes, and says so.
 TEST_F(DayKeepingE2E, LosingTheDisplaySavesTheDay) {
   std::string log = Log("station");
-  auto sim = Station(log, {"--interval-ms", "150", "--speed", "20"});
+  // The computer and the station at 10:00, so that the records stay within one day.
+  std::string tz = ZoneWhereNowIs(10, 0);
+  auto sim = Station(log, {"--interval-ms", "150", "--speed", "20", "--count", "26", "--hold"}, tz);
   std::string err = Dir.Path() + "/stderr.txt";
-  TChild program({ProgramPath()}, StationEnv(X.Display(), sim->Path()), Dir.Path(), "", err);
-  WaitFor(4000, [] { return false; });
+  TChild program({ProgramPath()}, StationEnv(X.Display(), sim->Path(), tz), Dir.Path(), "", err);
+  ASSERT_TRUE(WaitTaken(*sim, log, 26, 30000)) << "the records did not reach the program";
   sim->Process().Stop(SIGTERM);
-  WaitFor(1500, [] { return false; });  // the last records reach the feed
+  ASSERT_TRUE(WaitFor(10000, [&] { return ReadFile(err).find("the weather station is gone") != std::string::npos; }))
+      << ReadFile(err);
   ASSERT_TRUE(program.Running());
   X.End();
   EXPECT_EQ(program.Wait(10000), 1);
@@ -154,14 +159,25 @@ TEST_F(DayKeepingE2E, SignalEndsTheProgramWhateverIsOpen) {
     std::string log = Log("station");
     auto sim = Station(log, {"--interval-ms", "100", "--speed", "20"}, ZoneWhereNowIs(10, 0));
     TChild program({ProgramPath()}, StationEnv(X.Display(), sim->Path(), tz), Dir.Path());
-    WaitFor(2500, [] { return false; });  // found, and records taken
+    ASSERT_TRUE(WaitTaken(*sim, log, 25, 20000)) << "no records reached the program";  // found, and records taken
     TImage before, after;
     ASSERT_TRUE(Screenshot(X.Display(), before));
     if (c.Keys) {
       std::string cmd = "DISPLAY=" + X.Display() + " xdotool " + c.Keys;
       ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    WaitFor(1500, [] { return false; });  // records go on arriving meanwhile
+    if (c.Title) {
+      ASSERT_TRUE(WaitFor(10000, [&] { return !ShownWindows(X.Display(), c.Title).empty(); })) << "the box did not open";
+    } else {
+      ASSERT_TRUE(WaitFor(10000, [&] {
+        for (const TShownWindow& w : ShownWindows(X.Display(), ""))
+          if (w.OverrideRedirect && w.Overlaps(c.X0, c.Y0, c.X1, c.Y1)) return true;
+        return false;
+      })) << "the menu's window did not open";
+    }
+    // Records go on arriving while it is open.
+    const size_t whenOpen = Lines(ReadFile(log)).size();
+    ASSERT_TRUE(WaitFor(10000, [&] { return Lines(ReadFile(log)).size() >= whenOpen + 15; }));
     ASSERT_TRUE(Screenshot(X.Display(), after));
     if (c.Title) {
       std::string cmd = "DISPLAY=" + X.Display() + " xdotool search --name '" + c.Title + "' >/dev/null";
@@ -192,18 +208,21 @@ TEST_F(DayKeepingE2E, SignalEndsTheProgramWhateverIsOpen) {
 // the files alone and ends; the first goes on keeping its day.
 TEST_F(DayKeepingE2E, SecondProgramInTheDirectoryDoesNotRunBesideTheFirst) {
   std::string log = Log("station");
-  auto sim = Station(log, {"--interval-ms", "150", "--speed", "20"});
-  TChild first({ProgramPath()}, StationEnv(X.Display(), sim->Path()), Dir.Path());
-  WaitFor(2500, [] { return false; });
+  // The computer and the station at 10:00, so that the records stay within one day.
+  std::string tz = ZoneWhereNowIs(10, 0);
+  auto sim = Station(log, {"--interval-ms", "150", "--speed", "20"}, tz);
+  TChild first({ProgramPath()}, StationEnv(X.Display(), sim->Path(), tz), Dir.Path());
+  ASSERT_TRUE(WaitTaken(*sim, log, 15, 20000)) << "no records reached the first program";
   std::string err = Dir.Path() + "/second.txt";
   TChild second({ProgramPath()}, StationEnv(X.Display(), "/nonexistent/skelvane-com1"), Dir.Path(), "", err);
   ASSERT_TRUE(WaitFor(10000, [&] { return !ReadFile(err).empty(); }));
   EXPECT_EQ(ReadFile(err), "skelvane: already running in this directory; ending\n");
   // Its box waits for the operator; closing it ends the program with a failure status.
   EXPECT_EQ(second.Stop(SIGTERM), 1);
-  WaitFor(1500, [] { return false; });
+  // The first takes the records that come after the second has gone.
+  const size_t secondGone = Lines(ReadFile(log)).size();
+  ASSERT_TRUE(WaitTaken(*sim, log, secondGone + 10, 20000)) << "the first program took no more records";
   sim->Process().Stop(SIGTERM);
-  WaitFor(1500, [] { return false; });
   EXPECT_EQ(first.Stop(SIGTERM), 0);
   std::string name;
   std::string expected = Expected(log, name);
@@ -217,9 +236,11 @@ TEST_F(DayKeepingE2E, SecondProgramInTheDirectoryDoesNotRunBesideTheFirst) {
 // error, and a failure status.
 TEST_F(DayKeepingE2E, FailedSaveAtShutdownFailsTheExitStatus) {
   std::string log = Log("station");
-  auto sim = Station(log, {"--interval-ms", "100", "--speed", "300"});
+  // The computer and the station at 10:00: no new day's file in place of today's.
+  std::string tz = ZoneWhereNowIs(10, 0);
+  auto sim = Station(log, {"--interval-ms", "100", "--speed", "300"}, tz);
   std::string err = Dir.Path() + "/stderr.txt";
-  TChild program({ProgramPath()}, StationEnv(X.Display(), sim->Path()), Dir.Path(), "", err);
+  TChild program({ProgramPath()}, StationEnv(X.Display(), sim->Path(), tz), Dir.Path(), "", err);
   std::string day;
   ASSERT_TRUE(WaitFor(20000, [&] {
     for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))

@@ -117,7 +117,7 @@ TEST_F(GraphsE2E, FourGraphsOfAFastForwardDay) {
   };
   EXPECT_TRUE(WaitFor(120000, [&] { return records() == 955; }))
       << "the simulated day did not end: " << records() << " records";
-  WaitFor(2000, [] { return false; });  // the last records reach the feed
+  ASSERT_TRUE(WaitTaken(sim, log, 955, 10000)) << "the last records did not reach the program";
 
   // The wind graph, opened last, lies on top. What it shows of the evening was drawn
   // slot by slot as the records came, outside paint (or by the repaint of a rescale).

@@ -4,14 +4,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -165,11 +168,26 @@ TSimulator::TSimulator(const std::string& program, const std::vector<std::string
     DevicePath = s.substr(0, nl);
     return true;
   });
+  if (!DevicePath.empty()) Line = open(DevicePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 TSimulator::~TSimulator() {
   Child.reset();
+  if (Line >= 0) close(Line);
   std::remove(Out.c_str());
+}
+
+int TSimulator::Unread() const {
+  int n = 0;
+  if (Line < 0 || ioctl(Line, FIONREAD, &n) != 0) return -1;
+  return n;
+}
+
+bool WaitTaken(const TSimulator& sim, const std::string& log, size_t records, int timeoutMs) {
+  return WaitFor(timeoutMs, [&] {
+    const std::string text = ReadFile(log);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= records && sim.Unread() == 0;
+  });
 }
 
 std::map<std::string, std::string> StationEnv(const std::string& display, const std::string& com1,
@@ -211,6 +229,29 @@ std::string OnDisplay(const std::string& display, const std::string& command) {
     char buf[4096];
     for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     pclose(p);
+  }
+  return out;
+}
+
+std::vector<TShownWindow> ShownWindows(const std::string& display, const std::string& nameRegex) {
+  std::vector<TShownWindow> out;
+  std::istringstream ids(OnDisplay(display, "xdotool search --onlyvisible --maxdepth 1 --name '" + nameRegex + "'"));
+  // xwininfo's lines, e.g. "  Absolute upper-left X:  5" and "  Override Redirect State: yes".
+  const std::regex field("\\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height|Override Redirect State):\\s*(\\S+)");
+  for (std::string id; ids >> id;) {
+    TShownWindow w;
+    w.Id = id;
+    std::istringstream info(OnDisplay(display, "xwininfo -id " + id));
+    std::smatch m;
+    for (std::string line; std::getline(info, line);) {
+      if (!std::regex_match(line, m, field)) continue;
+      const std::string key = m[1], value = m[2];
+      if (key == "Override Redirect State")
+        w.OverrideRedirect = value == "yes";
+      else
+        (key == "Width" ? w.Width : key == "Height" ? w.Height : key.back() == 'X' ? w.X : w.Y) = std::atoi(value.c_str());
+    }
+    out.push_back(w);
   }
   return out;
 }

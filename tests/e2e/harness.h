@@ -75,12 +75,22 @@ public:
   TSimulator& operator=(const TSimulator&) = delete;
   const std::string& Path() const { return DevicePath; }
   TChild& Process() { return *Child; }
+  // Bytes the simulator sent that the program has not yet read off the line; -1 when
+  // that cannot be asked (no device, or the line has hung up).
+  int Unread() const;
 
 private:
   std::string Out;
   std::unique_ptr<TChild> Child;
   std::string DevicePath;
+  // The test's own descriptor on the program's side of the line, opened before the
+  // program's exclusive open, to ask how many bytes still wait there.
+  int Line = -1;
 };
+
+// Waits until the simulator's log holds at least `records` lines and the program has
+// read every byte of them off the line: they have reached the program.
+bool WaitTaken(const TSimulator& sim, const std::string& log, size_t records, int timeoutMs);
 
 // The program's environment: the display, COM1 on a simulator's device, COM2..COM4
 // mapped to nothing, and a time zone when one is given.
@@ -93,6 +103,19 @@ std::string ZoneWhereNowIs(int hh, int mm);
 
 // Runs a shell command with the display set; its standard output.
 std::string OnDisplay(const std::string& display, const std::string& command);
+
+// A top-level window on the display, as the X server has it.
+struct TShownWindow {
+  std::string Id;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  bool OverrideRedirect = false;  // a pulled-down menu, not a window of its own
+  bool Overlaps(int x0, int y0, int x1, int y1) const {
+    return X < x1 && x0 < X + Width && Y < y1 && y0 < Y + Height;
+  }
+};
+// The viewable top-level windows whose name matches the regular expression ("" for
+// every window, named or not).
+std::vector<TShownWindow> ShownWindows(const std::string& display, const std::string& nameRegex);
 
 // Waits until pred() holds or timeoutMs passes.
 bool WaitFor(int timeoutMs, const std::function<bool()>& pred);

@@ -14,6 +14,7 @@ namespace {
 constexpr unsigned Grey = 0xC0C0C0;
 constexpr unsigned Black = 0x000000;
 constexpr unsigned White = 0xFFFFFF;
+constexpr unsigned StopRed = 0xCC0000;  // the stop icon of a box
 
 // The client area's top: the row where the first readout's frame starts.
 int FindClientTop(const TImage& img) {
@@ -41,8 +42,12 @@ TEST(MainWindowE2E, LayoutOnScreenAndExitOnSigterm) {
     return Screenshot(x.Display(), img) && (top = FindClientTop(img)) >= 0;
   })) << "the readout panel never appeared; screen in " << SKELVANE_BUILD_DIR << "/e2e-main-window-missing.png"
      << (Screenshot(x.Display(), img, std::string(SKELVANE_BUILD_DIR) + "/e2e-main-window-missing.png") ? "" : " (no screenshot)");
-  // Give the station a moment to be found and the status line to change.
-  WaitFor(3000, [] { return false; });
+  // Until the station is found the readouts show no station's values; the records taken
+  // after it was found change them (the wind alone changes from record to record).
+  const TImage first = img;
+  ASSERT_TRUE(WaitFor(15000, [&] {
+    return Screenshot(x.Display(), img) && FindClientTop(img) == top && Changed(first, img, 0, top, 454, top + 90);
+  })) << "the readouts never changed";
   ASSERT_TRUE(Screenshot(x.Display(), img, std::string(SKELVANE_BUILD_DIR) + "/e2e-main-window.png"));
   top = FindClientTop(img);
   ASSERT_GE(top, 0);
@@ -76,8 +81,23 @@ TEST(MainWindowE2E, NoPortShowsTheBoxAndSigintStillExitsCleanly) {
   ASSERT_TRUE(x.Ok());
   TScratchDir dir;
   TChild program({ProgramPath()}, StationEnv(x.Display(), "/nonexistent/skelvane-com1"), dir.Path());
+  // The box: one window of that caption, the stop icon and a line of text beside it.
+  std::vector<TShownWindow> boxes;
+  ASSERT_TRUE(WaitFor(15000, [&] { return !(boxes = ShownWindows(x.Display(), "^Error$")).empty(); }))
+      << "no box";
+  ASSERT_EQ(boxes.size(), 1u);
+  const TShownWindow& box = boxes[0];
+  TImage img;
+  ASSERT_TRUE(Screenshot(x.Display(), img, std::string(SKELVANE_BUILD_DIR) + "/e2e-no-port-box.png"));
+  ASSERT_LE(box.X + box.Width, img.Width);
+  ASSERT_LE(box.Y + box.Height, img.Height);
+  EXPECT_EQ(img.Pixel(box.X + 22, box.Y + 32), StopRed) << "no stop icon";
+  int dark = 0;
+  for (int y = box.Y + 16; y < box.Y + 48; ++y)
+    for (int xx = box.X + 64; xx < box.X + box.Width - 16; ++xx) dark += (img.Pixel(xx, y) & 0xFF) < 0x60 ? 1 : 0;
+  EXPECT_GT(dark, 100) << "no text in the box";
+
   // The box waits for the operator; the signal closes the program as the system close does.
-  WaitFor(3000, [] { return false; });
   EXPECT_TRUE(program.Running());
   EXPECT_EQ(program.Stop(SIGINT), 0);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"SKELVANE.LCK"}) << "nothing is saved";

@@ -78,7 +78,7 @@ TEST_F(RobustnessE2E, BothAdaptersComeBackAndTheWorkGoesOn) {
 
   ASSERT_TRUE(WaitFor(30000, [&] { return ReadFile(rec1).find("CONV\r") != std::string::npos; })) << ReadFile(rec1);
   ASSERT_TRUE(WaitFor(30000, [&] { return Lines(ReadFile(log1)).size() == 30; }));
-  WaitFor(1500, [] { return false; });  // the last records reach the feed
+  ASSERT_TRUE(WaitTaken(*station, log1, 30, 10000)) << "the last records did not reach the program";
 
   station->Process().Stop(SIGTERM);
   tnc->Process().Stop(SIGTERM);
@@ -97,10 +97,11 @@ TEST_F(RobustnessE2E, BothAdaptersComeBackAndTheWorkGoesOn) {
   ASSERT_TRUE(WaitFor(30000, [&] { return ReadFile(rec2).find("CONV\r") != std::string::npos; })) << ReadFile(rec2);
   EXPECT_EQ(ReadFile(rec2).rfind("\x03" "MYcall\rUnproto\rBText\rBEACON E 0\rCONV\r", 0), 0u) << ReadFile(rec2);
   ASSERT_TRUE(WaitFor(30000, [&] { return Lines(ReadFile(log2)).size() == 15; }));
-  WaitFor(1500, [] { return false; });
+  ASSERT_TRUE(WaitTaken(*station, log2, 15, 10000)) << "the last records did not reach the program";
   TImage back;
-  ASSERT_TRUE(Screenshot(X.Display(), back, Dir.Path() + "/back.png"));
-  EXPECT_TRUE(Changed(lost, back, 2, 166, 452, 182)) << "the status line still shows the loss";
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    return Screenshot(X.Display(), back, Dir.Path() + "/back.png") && Changed(lost, back, 2, 166, 452, 182);
+  })) << "the status line still shows the loss";
 
   // A second is what is asked; more only for a loaded machine.
   EXPECT_EQ(program->Stop(SIGTERM, 5000), 0);
@@ -144,18 +145,22 @@ TEST_F(RobustnessE2E, FloodingTncLeavesTheWindowResponsive) {
 
     TImage a, b;
     ASSERT_TRUE(Screenshot(X.Display(), a));
-    WaitFor(1500, [] { return false; });
-    ASSERT_TRUE(Screenshot(X.Display(), b, Dir.Path() + "/flood.png"));
     if (c.Shown) {
-      EXPECT_TRUE(Changed(a, b, 2, 127, 452, 162)) << "the TNC line was not repainted";
-    }
-    if (c.Shown) {
+      EXPECT_TRUE(WaitFor(10000, [&] {
+        return Screenshot(X.Display(), b, Dir.Path() + "/flood.png") && Changed(a, b, 2, 127, 452, 162);
+      })) << "the TNC line was not repainted";
       // Input is served: the About box opens from the Help menu.
       ASSERT_TRUE(OnDisplayOk(X.Display(), "xdotool mousemove 420 10 click 1 sleep 0.5 mousemove 425 33 click 1"));
       EXPECT_TRUE(WaitFor(10000, [&] { return OnDisplayOk(X.Display(), "xdotool search --name '^About Skelvane$'"); }));
     } else {
       // Every line overflows the buffer: one box says so, not one box per line, and it
       // closes when it is answered.
+      ASSERT_TRUE(WaitFor(10000, [&] { return !ShownWindows(X.Display(), "^Communications Error$").empty(); }))
+          << "no box";
+      // Lines go on overflowing meanwhile: a box for each would be seen by then.
+      constexpr int MoreLinesOverflowMs = 1500;
+      WaitFor(MoreLinesOverflowMs, [] { return false; });
+      ASSERT_TRUE(Screenshot(X.Display(), b, Dir.Path() + "/flood.png"));
       std::string boxes = OnDisplay(X.Display(), "xdotool search --name '^Communications Error$'");
       ASSERT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
       const std::string box = boxes.substr(0, boxes.find('\n'));

@@ -22,20 +22,24 @@ struct StationFeedE2E : ::testing::Test {
   TScratchDir Dir;
   void SetUp() override { ASSERT_TRUE(X.Ok()); }
 
-  // Runs the program with a station for a while; returns the records the station sent.
-  std::vector<std::string> RunWithStation(const std::vector<std::string>& simArgs, int seconds,
+  // Runs the program with a station that sends `records` records and then unplugs;
+  // returns the records the station sent.
+  std::vector<std::string> RunWithStation(const std::vector<std::string>& simArgs, size_t records,
                                           const std::string& tz = "") {
-    std::string log = Dir.Path() + "/station-" + std::to_string(++Runs) + ".log";
+    const std::string run = std::to_string(++Runs);
+    std::string log = Dir.Path() + "/station-" + run + ".log";
+    std::string err = Dir.Path() + "/program-" + run + ".err";
     std::vector<std::string> args = simArgs;
-    args.insert(args.end(), {"--log", log});
+    args.insert(args.end(), {"--log", log, "--count", std::to_string(records), "--hold"});
     std::map<std::string, std::string> simEnv;
     if (!tz.empty()) simEnv["TZ"] = tz;
     TSimulator sim(StationSimPath(), args, "/tmp", simEnv);
     EXPECT_FALSE(sim.Path().empty());
-    TChild program({ProgramPath()}, StationEnv(X.Display(), sim.Path(), tz), Dir.Path());
-    WaitFor(seconds * 1000, [] { return false; });
+    TChild program({ProgramPath()}, StationEnv(X.Display(), sim.Path(), tz), Dir.Path(), "", err);
+    EXPECT_TRUE(WaitTaken(sim, log, records, 60000)) << "the records did not reach the program";
     sim.Process().Stop(SIGTERM);
-    WaitFor(1500, [] { return false; });  // the last records reach the feed
+    EXPECT_TRUE(WaitFor(10000, [&] { return ReadFile(err).find("the weather station is gone") != std::string::npos; }))
+        << ReadFile(err);
     EXPECT_TRUE(program.Running()) << "the program ended by itself";
     EXPECT_EQ(program.Stop(SIGTERM), 0);
     return Lines(ReadFile(log));
@@ -45,7 +49,7 @@ struct StationFeedE2E : ::testing::Test {
 }  // namespace
 
 TEST_F(StationFeedE2E, DayFileHoldsTheSlotsTheStationSent) {
-  auto sent = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 6);
+  auto sent = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 40);
   ASSERT_GT(sent.size(), 10u);
   // The record that identified the station is not taken; all after it are.
   std::vector<std::string> taken(sent.begin() + 1, sent.end());
@@ -60,7 +64,7 @@ TEST_F(StationFeedE2E, SecondStartContinuesTheDay) {
   // Both runs at about 10:00 of the computer's day; the second one's station starts half
   // an hour later, so the two runs fill different slots of the same day.
   std::string tz = ZoneWhereNowIs(10, 0);
-  auto first = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 4, tz);
+  auto first = RunWithStation({"--interval-ms", "150", "--speed", "20"}, 26, tz);
   ASSERT_GT(first.size(), 5u);
   int16 day = 0, year = 0;
   ExpectedDay(std::vector<std::string>(first.begin() + 1, first.end()), day, year);
@@ -69,7 +73,7 @@ TEST_F(StationFeedE2E, SecondStartContinuesTheDay) {
   ASSERT_EQ(a.size(), 1160u);
 
   std::string start = std::to_string(day) + ":10:30";
-  auto second = RunWithStation({"--interval-ms", "150", "--speed", "20", "--start", start}, 4, tz);
+  auto second = RunWithStation({"--interval-ms", "150", "--speed", "20", "--start", start}, 26, tz);
   ASSERT_GT(second.size(), 5u);
   auto b = Lines(ReadFile(file));
   ASSERT_EQ(b.size(), 1160u);
@@ -93,7 +97,7 @@ TEST_F(StationFeedE2E, FastForwardAcrossMidnightLeavesYesterdayComplete) {
   // Local time 23:58 for both the computer and the station, then a station minute
   // every second: midnight comes after 1 to 2 seconds, whatever the seconds are now.
   std::string tz = ZoneWhereNowIs(23, 58);
-  auto sent = RunWithStation({"--interval-ms", "100", "--speed", "60"}, 5, tz);
+  auto sent = RunWithStation({"--interval-ms", "100", "--speed", "60"}, 50, tz);
   ASSERT_GT(sent.size(), 20u);
   // Split the records at the rollover, as the program does: the minute going backwards.
   std::vector<std::string> before, after;

@@ -130,22 +130,22 @@ struct DayFile : WxTest {
   }
 };
 
+// The golden files were written once by this writer and read line by line: four tags,
+// each followed by 288 slot lines and the day cell's line, every line ending in CR LF.
+std::string Golden(const std::string& name) { return ReadFile(SKELVANE_TESTS_DIR "/weather/golden/" + name); }
+
 TEST_F(DayFile, EmptySetIsFourTagsAndEmptyLines) {
   ASSERT_EQ(Wx->SaveDay(0), 1);
-  std::string text = ReadFile("SET97004.SKV");
-  auto lines = SplitCrLf(text);
-  ASSERT_EQ(lines.size(), 1160u);
-  const char* tags[] = {"Pressure", "TempIndoor", "TempOutdoor", "WindSpeed"};
-  int empty = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i % 290 == 0)
-      EXPECT_EQ(lines[i], tags[i / 290]);
-    else
-      empty += lines[i].empty() ? 1 : 0;
-  }
-  EXPECT_EQ(empty, 1156);
+  const std::string golden = Golden("empty-day.SKV");
+  ASSERT_EQ(SplitCrLf(golden).size(), 1160u) << "golden file missing or changed";
+  EXPECT_EQ(ReadFile("SET97004.SKV"), golden);
 }
 
+// In the golden file: the pressure's slot 0 and day cell (lines 2 and 290); -32768 is
+// the empty marker, so readings of that value are kept one above it, not lost (slot 1
+// of the indoor temperature, line 293); the outdoor temperature's last slot (line 869);
+// the wind's slot 5 with the direction at its maximum (line 877) and its day cell (the
+// last line).
 TEST_F(DayFile, CellLinesAsWritten) {
   TDaySet& t = Wx->Today;
   t.Pressure.Add(0, 10132);
@@ -158,15 +158,9 @@ TEST_F(DayFile, CellLinesAsWritten) {
   t.TempIndoor.Add(1, -32768);
   t.TempIndoor.Add(1, -32768);
   ASSERT_EQ(Wx->SaveDay(0), 1);
-  auto lines = SplitCrLf(ReadFile("SET97004.SKV"));
-  ASSERT_EQ(lines.size(), 1160u);
-  EXPECT_EQ(lines[1], "10132 10128 10130");
-  EXPECT_EQ(lines[289], "10132 10128 10130");  // day cell
-  // -32768 is the empty marker: readings of that value are kept one above it, not lost.
-  EXPECT_EQ(lines[290 + 2], "-32767 -32767 -32767");
-  EXPECT_EQ(lines[580 + 1 + 287], "725 725 725");
-  EXPECT_EQ(lines[870 + 1 + 5], "120 40 85 270");
-  EXPECT_EQ(lines[1159], "120 40 85 270");
+  const std::string golden = Golden("cells-as-written.SKV");
+  ASSERT_EQ(SplitCrLf(golden).size(), 1160u) << "golden file missing or changed";
+  EXPECT_EQ(ReadFile("SET97004.SKV"), golden);
 }
 
 TEST_F(DayFile, SaveThenLoadKeepsEverySlot) {
