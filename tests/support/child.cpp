@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -31,7 +32,16 @@ bool Confine(const TChildOptions& options) {
 int RunInChild(const std::function<int()>& body, const TChildOptions& options) {
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
-  if (pid == 0) ::_exit(Confine(options) ? body() & 0xFF : ChildNotStarted);
+  if (pid == 0) {
+    if (!Confine(options)) ::_exit(ChildNotStarted);
+    // Nothing may leave the child: a test program that went on there would run the
+    // rest of the tests a second time.
+    try {
+      ::_exit(body() & 0xFF);
+    } catch (...) {
+      std::abort();
+    }
+  }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;

@@ -22,5 +22,5 @@ struct TChildOptions {
 
 // Runs body in a child process. Its exit status: body's return value (0..254),
 // ChildNotStarted, or -1 when the child could not be made or did not end normally
-// (killed by a signal, its time limit, or an abort).
+// (killed by a signal, its time limit, or an exception that left body).
 int RunInChild(const std::function<int()>& body, const TChildOptions& options = {});
