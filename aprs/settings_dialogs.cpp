@@ -23,6 +23,13 @@ std::string Part(const char* text, size_t from, size_t count) {
 
 void Refuse(TDialog* d, const char* text) { MessageBox(d, text, "Error", MB_OK | MB_ICONEXCLAMATION); }
 
+// A byte below 0x20 or DEL, which would reach the TNC as it stands: a CR pasted into a
+// callsign ends the command early and makes the rest a command of its own.
+bool HoldsControlCharacters(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 }  // namespace
 
 bool InRange(const std::string& text, int lo, int hi) {
@@ -88,6 +95,14 @@ bool TGetAPRSInfoDialog::CanClose() {
     Refuse(this, "Callsign must not be blank!");
     return false;
   }
+  if (HoldsControlCharacters(CallsignEdit.GetText())) {
+    Refuse(this, "Callsign must not hold control characters!");
+    return false;
+  }
+  if (HoldsControlCharacters(PathEdit.GetText())) {
+    Refuse(this, "Unproto path must not hold control characters!");
+    return false;
+  }
   return true;
 }
 
@@ -123,6 +138,10 @@ void TAPRSBeaconDialog::SetupWindow() {
 bool TAPRSBeaconDialog::CanClose() {
   if (!InRange(PositEdit.GetText(), 0, 99) || !InRange(IntervalEdit.GetText(), 0, 99)) {
     Refuse(this, "Intervals must be in the range 0 to 99!");
+    return false;
+  }
+  if (HoldsControlCharacters(BeaconEdit.GetText())) {
+    Refuse(this, "Personal beacon text must not hold control characters!");
     return false;
   }
   return true;

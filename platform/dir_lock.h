@@ -9,7 +9,8 @@ public:
     HeldElsewhere,  // another process holds it
     Unavailable,    // the lock file could not be opened (Error tells why)
   };
-  // Opens (creating it when missing, never through a link) and locks the file.
+  // Opens (creating it when missing, never through a link; read-only when it cannot be
+  // written) and locks the file.
   explicit TDirectoryLock(const char* name);
   ~TDirectoryLock();
   TDirectoryLock(const TDirectoryLock&) = delete;

@@ -143,11 +143,12 @@ int TCommPort::ReadLine() {
 
 // Line feeds are dropped wherever they stand. Dropped as they arrive they take no room,
 // so a line that fits is never lost because the LF of the line end before it came in
-// a later read than its CR.
+// a later read than its CR. NULs go the same way: a TNC set to pad its line ends with
+// one (NULF ON) would otherwise start every line with a NUL that hides the text.
 int TCommPort::DropLineFeeds(char* fresh, int count) {
   int kept = 0;
   for (int i = 0; i < count; ++i)
-    if (fresh[i] != kLF) fresh[kept++] = fresh[i];
+    if (fresh[i] != kLF && fresh[i] != '\0') fresh[kept++] = fresh[i];
   return kept;
 }
 

@@ -93,10 +93,10 @@ TIngestOutcome TWxData::Ingest(const char* line) {
     Today.Clear();
   }
 
+  Date.Value = day;  // before the year is taken, which compares it with the computer's
   if (FirstRecord) outcome.ClockMismatch = CheckClockAndSetYear();
   FirstRecord = 0;
 
-  Date.Value = day;
   if (step == TDayStep::NextYear) {
     Year.Value = static_cast<int16>(Year.Value + 1);
     SetLeap();
@@ -141,10 +141,23 @@ bool TWxData::CheckClockAndSetYear() {
   return mismatch;
 }
 
+// The station's day number against the computer's: more than half a year apart, the
+// two clocks stand on either side of a new year, and the year is the one that brings
+// them nearest (computer 31 December 23:57, station 1 January 00:02: the new year).
 void TWxData::TakeYearFromClock(const TLocalTime& now) {
+  constexpr int HalfYearDays = 182;   // more than this is more than half of 365 days
+  constexpr int LastDayNumber = 365;  // 31 December of a leap year
   int year = now.YearsSince1900 + 1900;
-  // The computer has just entered 1 January while the station is still in the old year.
-  if (now.Hour == 0 && Time.Value / MinutesPerHour == HoursPerDay - 1 && now.YearDay == 0) year -= 1;
+  const bool dayOfAYear = Date.Value >= 0 && Date.Value <= LastDayNumber;
+  const int ahead = Date.Value - now.YearDay;  // days the station's day is past the computer's
+  if (dayOfAYear && ahead > HalfYearDays) {
+    year -= 1;  // the station is still in the old year
+  } else if (dayOfAYear && -ahead > HalfYearDays) {
+    year += 1;  // the station is in the new year already
+  } else if (now.Hour == 0 && Time.Value / MinutesPerHour == HoursPerDay - 1 && now.YearDay == 0) {
+    // The computer has just entered 1 January while the station is still in the old year.
+    year -= 1;
+  }
   Year.Value = static_cast<int16>(year);
   SetLeap();
 }

@@ -8,12 +8,18 @@
 // Section and key names match whatever their case, the first match counts, blanks
 // around names and values are dropped, and a value runs to the end of its line (a ';'
 // in a beacon text is text, not a comment). Lines that are neither a section nor a key
-// (comments, blank lines) are kept as they are when a key is written.
+// (comments, blank lines) are kept as they are when a key is written. Control bytes in a
+// value are dropped when it is read.
 //
 // The INI libraries at hand either load a Unicode library (over half a megabyte
 // resident for a program that stores four short texts) or treat " ;" inside a value
 // as a comment, so the platform keeps these few rules itself.
 #include "platform/profile.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -67,16 +73,112 @@ TProfileLine ParseProfileLine(std::string_view line) {
   return out;
 }
 
-// The whole file; false when there is none or it cannot be read.
-bool ReadWhole(const char* file, std::string& text) {
-  std::FILE* f = std::fopen(file, "rb");
-  if (!f) return false;
+// A profile is a few hundred bytes: anything larger is not one, and a file that never
+// ends (a link to /dev/zero) would fill the memory.
+constexpr size_t MaxProfileBytes = 1 << 20;
+// Links followed to a profile's target before giving up, as many as the system follows.
+constexpr int MaxLinkHops = 40;
+
+enum class TReadResult { Read, Missing, NotRegular, TooLarge, Failed };
+
+// The whole file, when it is a regular file (after links) of at most MaxProfileBytes;
+// otherwise text is empty and error holds why. Opened without waiting, so a FIFO
+// never blocks the program.
+TReadResult ReadWhole(const char* file, std::string& text, int& error) {
+  text.clear();
+  const int fd = ::open(file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return error == ENOENT ? TReadResult::Missing : TReadResult::Failed;
+  }
+  TReadResult result = TReadResult::Read;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    result = TReadResult::Failed;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+    result = TReadResult::NotRegular;
+  }
   char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  while (result == TReadResult::Read) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      result = TReadResult::Failed;
+    } else if (text.append(chunk, static_cast<size_t>(n)).size() > MaxProfileBytes) {
+      error = EFBIG;
+      result = TReadResult::TooLarge;
+    }
+  }
+  ::close(fd);
+  if (result != TReadResult::Read) text.clear();
+  return result;
+}
+
+// Tells on stderr that the profile is not read, once while it stays so: a start reads
+// it key by key.
+//   skelvane: /home/op/wx/SKELVANE.INI is not a regular file; it is not read
+void TellWhetherRead(const char* file, TReadResult result) {
+  static std::string told;  // the profile last told about
+  if (result != TReadResult::NotRegular && result != TReadResult::TooLarge) {
+    if (told == file) told.clear();
+    return;
+  }
+  if (told == file) return;
+  told = file;
+  std::fprintf(stderr, result == TReadResult::NotRegular ? "skelvane: %s is not a regular file; it is not read\n"
+                                                         : "skelvane: %s is larger than 1 MB; it is not read\n",
+               file);
+}
+
+// Where a write of the profile goes: the end of the chain of links at file (a relative
+// link counts from its own directory), or file itself. Empty, with error set, when the
+// chain cannot be followed.
+std::string WriteTarget(const char* file, int& error) {
+  std::string path = file;
+  for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;  // made by the write, also at a link's end
+      error = errno;
+      return {};
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof to) {
+      error = n < 0 ? errno : ENAMETOOLONG;
+      return {};
+    }
+    const size_t slash = path.rfind('/');
+    path = to[0] == '/' || slash == std::string::npos ? std::string(to, static_cast<size_t>(n))
+                                                      : path.substr(0, slash + 1).append(to, static_cast<size_t>(n));
+  }
+  error = ELOOP;
+  return {};
+}
+
+// Why an existing profile must not be replaced, or 0. One its owner made read-only (no
+// owner write bit) is kept even for root, whom the system would let write it: the
+// operator meant it not to change. One this user may not write (another user's, left by
+// a run as root) is kept though the directory would let a rename replace it.
+int RefusalToReplace(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  if ((st.st_mode & S_IWUSR) == 0) return EACCES;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// A value keeps no control byte (below 0x20, or DEL): it would reach the TNC, where a
+// Ctrl-C drops it to command mode and the rest of a beacon text becomes a command.
+std::string WithoutControlBytes(std::string_view value) {
+  std::string out;
+  for (char c : value)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out.push_back(c);
+  return out;
 }
 
 // Lines end at LF, CR LF or a CR alone (a file from another system): a value never
@@ -105,7 +207,7 @@ bool FindValue(std::string_view text, const char* section, const char* key, std:
     if (p.Kind == TLineKind::Section) {
       inSection = SameName(p.Name, section);
     } else if (inSection && p.Kind == TLineKind::Key && SameName(p.Name, key)) {
-      value.assign(p.Value);
+      value.assign(Trim(WithoutControlBytes(p.Value)));
       return true;
     }
   }
@@ -163,8 +265,12 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
   if (!buf || size <= 0) return 0;
   std::string text, found;
   const char* value = def ? def : "";
-  if (section && key && file && ReadWhole(file, text) && FindValue(text, section, key, found))
-    value = found.c_str();
+  if (section && key && file) {
+    int error = 0;
+    const TReadResult read = ReadWhole(file, text, error);
+    TellWhetherRead(file, read);
+    if (read == TReadResult::Read && FindValue(text, section, key, found)) value = found.c_str();
+  }
   size_t n = std::strlen(value);
   if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
   std::memcpy(buf, value, n);
@@ -184,10 +290,27 @@ int GetPrivateProfileInt(const char* section, const char* key, int def, const ch
 }
 
 int WritePrivateProfileString(const char* section, const char* key, const char* value,
-                              const char* file) {
-  if (!section || !key || !file) return 0;
+                              const char* file, int* error) {
+  if (error) *error = 0;
+  if (!section || !key || !file) {
+    if (error) *error = EINVAL;
+    return 0;
+  }
+  int failure = 0;
   std::string text;
-  ReadWhole(file, text);  // a missing file starts empty
+  const std::string target = WriteTarget(file, failure);
+  if (!target.empty()) {
+    switch (ReadWhole(target.c_str(), text, failure)) {
+      case TReadResult::Read: failure = RefusalToReplace(target); break;
+      case TReadResult::Missing: failure = 0; break;  // a missing file starts empty
+      default: break;  // what cannot be read whole is not replaced by one key
+    }
+  }
   // Replaced whole, so a failed write keeps the old file.
-  return WriteFileAtomically(file, WithKey(text, section, key, value)) ? 1 : 0;
+  if (failure == 0 && WriteFileAtomically(target.c_str(), WithKey(text, section, key, value), &failure))
+    return 1;
+  //   skelvane: could not save /home/op/wx/SKELVANE.INI: Permission denied
+  std::fprintf(stderr, "skelvane: could not save %s: %s\n", file, std::strerror(failure));
+  if (error) *error = failure;
+  return 0;
 }

@@ -177,7 +177,7 @@ TEST_F(Settings, InfoDialogDoneComposesTheFieldsAndWritesTheProfile) {
   EXPECT_STREQ(c->Longitude, "12359.99E");
 }
 
-TEST_F(Settings, InfoDialogRefusesBadPositionsAndABlankCallsign) {
+TEST_F(Settings, InfoDialogRefusesBadPositionsCallsignsAndPaths) {
   struct {
     int Edit;
     const char* Text;
@@ -195,6 +195,16 @@ TEST_F(Settings, InfoDialogRefusesBadPositionsAndABlankCallsign) {
       {432, "", nullptr},  // empty is 0
       {400, "   ", "Callsign must not be blank!"},
       {400, "", "Callsign must not be blank!"},
+      // A control character would reach the TNC: a CR ends the command early and makes
+      // the rest (here K, CONVERSE) a command of its own.
+      {400, "N0CALL-3\rK", "Callsign must not hold control characters!"},
+      {400, "\x03", "Callsign must not hold control characters!"},
+      {400, "N0CALL\x7f", "Callsign must not hold control characters!"},
+      {410, "WIDE2-2\rBEACON", "Unproto path must not hold control characters!"},
+      {410, "WIDE1-1,\tWIDE2-1", "Unproto path must not hold control characters!"},
+      {410, "WIDE2-2 ~", nullptr},
+      {420, "4\r", "Latitude/Longitude values must be valid!"},
+      {431, "\x1b", "Latitude/Longitude values must be valid!"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::to_string(k.Edit) + " '" + k.Text + "'");
@@ -283,6 +293,36 @@ TEST_F(Settings, BeaconDialogClampsRereadsAndWrites) {
   c.EditBeaconData();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Intervals must be in the range 0 to 99!"});
   EXPECT_EQ(c.PositInterval, 5);
+}
+
+// The beacon text goes on the air as typed: a control character in it is refused.
+TEST_F(Settings, BeaconDialogRefusesControlCharacters) {
+  const struct {
+    const char* Text;
+    bool Taken;
+  } cases[] = {
+      {"wx\rMYcall EVIL", false}, {"\x03MYcall EVIL", false}, {"73\x7f", false},
+      {"tab\there", false},       {"Caf\xc3\xa9 73", true},   {"Home ~ 73", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Text);
+    headless::Reset();
+    TAprsConfig c(&Owner);
+    Operator([&](TDialog& d) {
+      headless::TypeText(d, 500, k.Text);
+      d.PressButton(IDOK);
+      if (d.IsModalRunning()) d.PressButton(IDCANCEL);
+    });
+    c.EditBeaconData();
+    if (k.Taken) {
+      EXPECT_TRUE(Boxes().empty());
+      EXPECT_STREQ(c.PersonalBeacon, k.Text);
+    } else {
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"Personal beacon text must not hold control characters!"});
+      EXPECT_STREQ(c.PersonalBeacon, "");
+      EXPECT_FALSE(std::filesystem::exists(ProfileName));
+    }
+  }
 }
 
 TEST(SettingsHelpers, InRangeAndSkipBlanks) {

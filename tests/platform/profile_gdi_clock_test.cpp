@@ -87,6 +87,29 @@ TEST(Profile, CarriageReturnAloneEndsALine) {
   EXPECT_EQ(GetPrivateProfileInt("Skelvane", "PositInterval", 7, "SKELVANE.INI"), 5);
 }
 
+// No control byte read from the profile reaches the TNC: a Ctrl-C in a beacon text
+// would drop it to command mode and make the rest a command. Bytes from 0x80 up are text.
+TEST(Profile, ControlBytesAreDroppedFromValuesRead) {
+  TScratchDir dir;
+  const struct {
+    std::string Stored, Read;
+  } cases[] = {
+      {"wx\x03MYcall EVIL", "wxMYcall EVIL"},
+      {"N0CALL\x01-3", "N0CALL-3"},
+      {"\x1b[2J\x7f", "[2J"},
+      {"a\tb", "ab"},
+      {"\x02 N0CALL \x1f", "N0CALL"},  // the blanks they leave at the ends go too
+      {std::string("\0x", 2), "x"},
+      {"Caf\xc3\xa9 ~", "Caf\xc3\xa9 ~"},
+  };
+  for (const auto& c : cases) {
+    { std::ofstream("SKELVANE.INI", std::ios::binary) << "[Skelvane]\nPersonalBeacon=" << c.Stored << "\n"; }
+    char buf[32];
+    const int n = GetPrivateProfileString("Skelvane", "PersonalBeacon", "", buf, sizeof buf, "SKELVANE.INI");
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(n)), c.Read) << c.Stored;
+  }
+}
+
 // A link planted at the old temporary name is never written through.
 TEST(Profile, WriteNeverFollowsALinkAtTheTemporaryName) {
   TScratchDir dir;

@@ -11,8 +11,11 @@
 #include <random>
 
 #include "tests/serial/serial_test_util.h"
+#include "tools/sim/station_sim.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 using CommPort = SerialTest;
 
@@ -111,6 +114,13 @@ TEST_F(CommPort, AssemblesLinesAtCarriageReturns) {
       {"empty line between", {"a\r\r\nb\r"}, {{"a", "", "b"}}},
       {"no CR stays", {"abc", "def", "\r"}, {{}, {}, {"abcdef"}}},
       {"LF CR", {"\n\r\n"}, {{""}}},
+      // A TNC set to pad its line ends with a NUL: the NUL would hide the prompt.
+      {"NUL after the prompt", {"cmd:\0\r"s}, {{"cmd:"}}},
+      {"NUL after a line end", {"abc\r\0cmd:\r\0"s}, {{"abc", "cmd:"}}},
+      {"NUL in a later read", {"cmd:\r\n"s, "\0\0cmd:\r"s}, {{"cmd:"}, {"cmd:"}}},
+      {"NUL inside", {"c\0m\nd:\r"s}, {{"cmd:"}}},
+      {"a station record", {"\0"s + FormatRecord(SampleAt(355, 900, 1)) + "\r\0\n"s},
+       {{FormatRecord(SampleAt(355, 900, 1))}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -363,14 +373,15 @@ TEST_F(CommPort, NotificationOnAPortWithoutDeviceIsReported) {
   EXPECT_EQ(port.WriteString("x"), IE_NOPEN);
 }
 
+// Bytes other than the line end, LF and NUL are kept as they came.
 TEST_F(CommPort, OddBytesPassThroughUnchanged) {
   TTestPty pty;
   MapComPort(1, pty.Path());
   TNotifyWindow w;
   TCommPort port(1024, 1, 2400, &w, &w.Boxes);
-  Deliver(pty, std::string("a\0b\xff\x80\r", 6));
+  Deliver(pty, std::string("a\0b\xff\x80\x01\x7f\r", 8));
   ASSERT_EQ(port.ReadLine(), 1);
-  EXPECT_EQ(std::memcmp(port.GetLine(), "a\0b\xff\x80\0", 6), 0);
+  EXPECT_EQ(std::memcmp(port.GetLine(), "ab\xff\x80\x01\x7f\0", 7), 0);
 }
 
 TEST_F(CommPort, LinesLongerThanTheBufferDoNotStopTheChannel) {

@@ -267,6 +267,52 @@ TEST_F(Ingest, ClockCheckAtTheFirstRecord) {
   }
 }
 
+// Across a new year the station's clock and the computer's may stand on either side of
+// it: the year is the one that puts the station's day nearest the computer's.
+TEST_F(Ingest, YearAcrossTheNewYearIsTheOneNearestTheComputersDay) {
+  const struct {
+    const char* Name;
+    int Hour, YearsSince1900, YearDay;  // the computer
+    unsigned StationMinute, StationDay;
+    bool Warn;
+    int16 Year, Leap;
+  } cases[] = {
+      {"station ahead: 23:57 against 00:02 on 1 January", 23, 126, 364, 2, 0, false, 2027, 0},
+      {"station ahead into a leap year", 23, 127, 364, 2, 0, false, 2028, 1},
+      {"station ahead by hours", 20, 126, 364, 60, 0, true, 2027, 0},
+      {"station behind: 00:02 against 23:57 on 31 December", 0, 127, 0, 1437, 364, false, 2026, 0},
+      {"station behind on a leap year's last day", 0, 129, 0, 1439, 365, false, 2028, 1},
+      {"station behind by hours", 2, 127, 0, 1380, 364, true, 2026, 0},
+      {"half a year apart at the most: the same year", 10, 126, 190, 600, 10, false, 2026, 0},
+      {"more than half a year ahead of the station", 10, 126, 10, 600, 200, false, 2025, 0},
+      {"the same day", 10, 126, 100, 600, 100, false, 2026, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    SetClock(c.Hour, c.YearsSince1900, c.YearDay);
+    const TIngestOutcome outcome = Wx->Ingest(StationLineAt(c.StationMinute, 0, 0, c.StationDay).c_str());
+    ASSERT_EQ(outcome.Result, TIngestResult::Taken);
+    EXPECT_EQ(outcome.ClockMismatch, c.Warn);
+    EXPECT_EQ(Wx->Year.Value, c.Year);
+    EXPECT_EQ(Wx->Year.Leap, c.Leap);
+    EXPECT_EQ(Wx->Today.Year, c.Year);
+    EXPECT_EQ(Wx->Today.DayNumber, static_cast<int16>(c.StationDay));
+  }
+  // A day taken after a gap has its year the same way: the station, off over the new
+  // year, comes back on 2 January while the computer still reads 31 December.
+  TearDown();
+  SetUp();
+  SetClock(23, 126, 364);
+  ASSERT_EQ(Feed(StationLineAt(1430, 0, 0, 364)), TIngestResult::Taken);
+  for (unsigned minute : {1, 2}) EXPECT_EQ(Feed(StationLineAt(minute, 0, 0, 1)), TIngestResult::NotTaken);
+  EXPECT_EQ(Feed(StationLineAt(3, 0, 0, 1)), TIngestResult::NewDay);
+  EXPECT_EQ(Wx->Year.Value, 2027);
+  EXPECT_EQ(Wx->Today.Year, 2027);
+  EXPECT_EQ(Wx->Yesterday.Year, 2026);
+}
+
 TEST_F(Ingest, ClockIsCheckedOnlyOnce) {
   SetClock(10, 126, 9);
   ASSERT_EQ(Feed(StationLineAt(600)), TIngestResult::Taken);

@@ -28,20 +28,18 @@
 
 namespace {
 
-// A line as its readers see it: the line feeds dropped, ended by its first NUL.
+// A line as its readers see it: the line feeds and NULs dropped.
 std::string AsRead(std::string_view raw) {
   std::string s;
-  for (char c : raw) {
-    if (c == '\0') break;
-    if (c != '\n') s += c;
-  }
+  for (char c : raw)
+    if (c != '\n' && c != '\0') s += c;
   return s;
 }
 
-// The room a line takes in the channel's buffer: its bytes but the line feeds.
+// The room a line takes in the channel's buffer: its bytes but the line feeds and NULs.
 size_t Held(std::string_view raw) {
   size_t n = 0;
-  for (char c : raw) n += c != '\n';
+  for (char c : raw) n += c != '\n' && c != '\0';
   return n;
 }
 

@@ -40,6 +40,11 @@ void Fill(TFuzzInput& in, char* field, size_t capacity) {
 }
 
 bool Terminated(const char* s, size_t capacity) { return std::memchr(s, 0, capacity) != nullptr; }
+bool HoldsControlBytes(const char* s) {
+  for (; *s; ++s)
+    if (static_cast<unsigned char>(*s) < 0x20 || *s == 0x7F) return true;
+  return false;
+}
 bool Digits(const char* s, int from, int count) {
   for (int i = from; i < from + count; ++i)
     if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
@@ -91,7 +96,9 @@ void InfoDialog(TFuzzInput& in) {
   TGetAPRSInfoDialog dialog(nullptr, "GetAPRSInfoDialog", callsign, path, latitude, longitude);
   const int result = dialog.Execute();
   for (const auto& box : headless::MessageBoxes())
-    FUZZ_CHECK(box.Text == "Latitude/Longitude values must be valid!" || box.Text == "Callsign must not be blank!",
+    FUZZ_CHECK(box.Text == "Latitude/Longitude values must be valid!" || box.Text == "Callsign must not be blank!" ||
+                   box.Text == "Callsign must not hold control characters!" ||
+                   box.Text == "Unproto path must not hold control characters!",
                "a refusal says why");
   FUZZ_CHECK(static_cast<int>(headless::MessageBoxes().size()) == refusals, "every refusal shows one box");
   FUZZ_CHECK(Terminated(callsign, sizeof callsign) && Terminated(path, sizeof path) &&
@@ -103,6 +110,7 @@ void InfoDialog(TFuzzInput& in) {
     return;
   }
   FUZZ_CHECK(callsign[0] != 0 && callsign[0] != ' ', "the callsign stored is not blank");
+  FUZZ_CHECK(!HoldsControlBytes(callsign) && !HoldsControlBytes(path), "no control byte is stored for the TNC");
   FUZZ_CHECK(std::strlen(latitude) == 8 && Digits(latitude, 0, 4) && latitude[4] == '.' && Digits(latitude, 5, 2) &&
                  (latitude[7] == 'N' || latitude[7] == 'S'),
              "the latitude is DDMM.hhN");
@@ -124,12 +132,15 @@ void BeaconDialog(TFuzzInput& in) {
   TAPRSBeaconDialog dialog(nullptr, "APRSBeaconDialog", beacon, &posit, &interval);
   const int result = dialog.Execute();
   for (const auto& box : headless::MessageBoxes())
-    FUZZ_CHECK(box.Text == "Intervals must be in the range 0 to 99!", "a refusal says why");
+    FUZZ_CHECK(box.Text == "Intervals must be in the range 0 to 99!" ||
+                   box.Text == "Personal beacon text must not hold control characters!",
+               "a refusal says why");
   FUZZ_CHECK(static_cast<int>(headless::MessageBoxes().size()) == refusals, "every refusal shows one box");
   FUZZ_CHECK(Terminated(beacon, sizeof beacon), "the beacon text stays terminated within its capacity");
   // Brought into range when the dialog opens, whatever happens next.
   FUZZ_CHECK(posit >= 0 && posit <= 99 && interval >= 0 && interval <= 99, "the intervals lie in 0..99");
   if (result != IDOK) FUZZ_CHECK(before == beacon, "a dialog closed without Done keeps the beacon text");
+  if (result == IDOK) FUZZ_CHECK(!HoldsControlBytes(beacon), "no control byte is stored for the TNC");
 }
 
 }  // namespace

@@ -20,6 +20,12 @@ namespace {
 const char* const Keys[] = {"Callsign",       "UnprotoPath",   "Latitude",      "Longitude",
                             "PersonalBeacon", "PositInterval", "BeaconInterval"};
 
+// A value as a read gives it back: without control bytes (below 0x20, DEL).
+std::string WithoutControlBytes(std::string s) {
+  std::erase_if(s, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  return s;
+}
+
 bool Terminated(const char* buf, size_t size) { return std::memchr(buf, 0, size) != nullptr; }
 
 // A value read: terminated within its buffer, its length returned, one line of text.
@@ -30,6 +36,7 @@ std::string Read(const char* key, int size) {
   FUZZ_CHECK(Terminated(buf, static_cast<size_t>(size)), "a value read is terminated within its buffer");
   FUZZ_CHECK(n >= 0 && n < size && std::strlen(buf) == static_cast<size_t>(n), "the length read is the text's");
   FUZZ_CHECK(std::strpbrk(buf, "\r\n") == nullptr, "a value read is one line");
+  FUZZ_CHECK(WithoutControlBytes(buf) == buf, "a value read holds no control bytes");
   return buf;
 }
 
@@ -78,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Writing one key keeps every other key and reads back as written (the INI form
   // keeps no blanks at the ends of a value).
   if (WritePrivateProfileString(ProfileSection, "Callsign", value.c_str(), ProfileName) == 1) {
-    FUZZ_CHECK(Read("Callsign", 64) == Trimmed(value).substr(0, 63), "a value written reads back");
+    FUZZ_CHECK(Read("Callsign", 64) == Trimmed(WithoutControlBytes(value)).substr(0, 63),
+               "a value written reads back");
     for (int i = 1; i < 7; ++i) FUZZ_CHECK(Read(Keys[i], 64) == before[i], "a write keeps the other keys");
   }
   std::remove(ProfileName);
