@@ -55,6 +55,7 @@ std::string AddressText(const TAx25Address& a) {
 }  // namespace
 
 bool ParseAx25Address(std::string_view text, TAx25Address& out) {
+  text = Trim(text);
   const size_t dash = text.find('-');
   const std::string_view call = text.substr(0, dash);
   if (call.empty() || call.size() > Ax25CallLetters) return false;
@@ -85,7 +86,7 @@ bool ParseAx25Path(std::string_view path, std::vector<TAx25Address>& out) {
   while (true) {
     const size_t comma = path.find(',');
     TAx25Address a;
-    if (!ParseAx25Address(Trim(path.substr(0, comma)), a) || out.size() == Ax25MaxDigipeaters) return false;
+    if (!ParseAx25Address(path.substr(0, comma), a) || out.size() == Ax25MaxDigipeaters) return false;
     out.push_back(a);
     if (comma == std::string_view::npos) return true;
     path.remove_prefix(comma + 1);
@@ -94,7 +95,7 @@ bool ParseAx25Path(std::string_view path, std::vector<TAx25Address>& out) {
 
 std::string Ax25Refusal(const char* callsign, const char* path) {
   TAx25Address a;
-  if (!ParseAx25Address(Trim(callsign ? callsign : ""), a))
+  if (!ParseAx25Address(callsign ? callsign : "", a))
     return "A KISS TNC needs a callsign of 1 to 6 letters or digits, with an SSID of 0 to 15 (N0CALL-9)!";
   std::vector<TAx25Address> digis;
   if (!ParseAx25Path(path ? path : "", digis))

@@ -28,7 +28,8 @@ struct TAx25Address {
   bool Repeated = false;
 };
 
-// "N0CALL-9" (or "n0call", SSID 0) as an address; false when AX.25 cannot carry it.
+// "N0CALL-9" (or "n0call", SSID 0; blanks around it allowed) as an address; false when
+// AX.25 cannot carry it.
 bool ParseAx25Address(std::string_view text, TAx25Address& out);
 // The digipeaters of a path as the settings hold it, "WIDE1-1,WIDE2-1" (blanks beside
 // the commas allowed); an empty path has none. False when one of them cannot be carried
