@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "app/kiss_hint.h"
 #include "app/kiss_tnc.h"
 #include "aprs/aprs_config.h"
 #include "aprs/ax25_frame.h"
@@ -249,6 +250,51 @@ TEST_F(Kiss, CommandModeWhenTheKeyIsAbsentOrSaysSo) {
     Present(2);
     StationFoundAt10();
     EXPECT_EQ(Win->ScanState(), SeekTnc) << mode;
+    Win.reset();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A TNC found by the search whose every reply is only a prompt, as a KISS TNC's fake
+// prompt gives it: the operator is told which keys choose KISS; a TNC with real replies,
+// however unusable, gives no such line.
+TEST_F(Kiss, APromptOnlyTncFoundByTheSearchIsNamedAsLookingLikeKiss) {
+  struct {
+    const char* What;
+    const char* Reply;  // to every CR-ended text
+    bool Told;
+  } cases[] = {
+      {"fake prompt", "\r\ncmd:", true},
+      {"prompt with a reply in capitals", "\r\nMYCALL N0CALL\r\ncmd:", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Profile("");
+    TTestPty& com2 = Present(2);
+    headless::SetDialogHandler([](TDialog& d) { d.PressButton(IDCANCEL); });
+    StationFoundAt10();
+    ASSERT_EQ(Win->ScanState(), SeekTnc);
+    testing::internal::CaptureStderr();
+    bool told = false;
+    for (int i = 0; i < 100 && !(Win->CommandTnc() && Win->CommandTnc()->SetupStep() == TSetupStep::Idle); ++i) {
+      Tick();
+      const std::string in = com2.Receive(20);
+      for (char ch : in)
+        if (ch == '\r') com2.Send(c.Reply);
+      Pump();
+      told = told || std::string(Win->StatusLine()->GetText()) == KissHintText;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(Win->CommandTnc(), nullptr);
+    EXPECT_EQ(Win->CommandTnc()->SetupStep(), TSetupStep::Idle);
+    EXPECT_EQ(told, c.Told);
+    const std::string line = "skelvane: COM2 (" + com2.Path() +
+                             "): the TNC answers every query with only a prompt; it looks like a KISS TNC: set "
+                             "TncMode=KISS and KissPort=COM2 in section [Skelvane] of SKELVANE.INI\n";
+    EXPECT_EQ(err.find(line) != std::string::npos, c.Told) << err;
     Win.reset();
   }
 }
