@@ -13,17 +13,10 @@
 #include "ui/text_line.h"
 #include "weather/wxdata.h"
 
-TKissTnc::TKissTnc(TWindow& owner, std::unique_ptr<TKissWire> wire, TPortWatch& watch, TTickCounter& ticks,
-                   TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule)
-    : Owner(owner),
+TKissTnc::TKissTnc(const TKissSurroundings& around, std::unique_ptr<TKissWire> wire)
+    : At(around),
       Wire(std::move(wire)),
-      PortWatch(watch),
-      Ticks(ticks),
-      Status(status),
-      TncLine(tncLine),
-      Wx(wx),
-      Schedule(schedule),
-      Settings(std::make_unique<TAprsConfig>(&owner)),
+      Settings(std::make_unique<TAprsConfig>(&around.Owner)),
       Decoder(Ax25MaxFrameBytes) {
   Settings->Ax25Only = true;
 }
@@ -33,13 +26,13 @@ TKissTnc::~TKissTnc() = default;
 void TKissTnc::Start() {
   Settings->ReadStationValues();
   Wire->Open();
-  Owner.EnableMenuItem(CM_TNCINFO, true);
-  Owner.EnableMenuItem(CM_USERDATA, true);
+  At.Owner.EnableMenuItem(CM_TNCINFO, true);
+  At.Owner.EnableMenuItem(CM_USERDATA, true);
   // A first run: nothing to send with until the operator has given the station values.
   if (Settings->Callsign[0] == 0) Settings->EditTncInfo();
 }
 
-bool TKissTnc::Lost() const { return PortWatch.Lost(TLinkKind::Tnc); }
+bool TKissTnc::Lost() const { return At.Watch.Lost(TLinkKind::Tnc); }
 
 int16 TKissTnc::Port() const { return Wire->Port(); }
 
@@ -48,37 +41,37 @@ void TKissTnc::ReadFrames() {
   for (int n; (n = Wire->Read(buf, sizeof buf)) > 0;) {
     Decoder.Feed(buf, static_cast<size_t>(n), [this](const uint8* frame, size_t size) {
       std::string line;
-      if (DecodeUiFrame(frame, size, line)) TncLine.SetText(line.c_str());
+      if (DecodeUiFrame(frame, size, line)) At.TncLine.SetText(line.c_str());
     });
   }
 }
 
 void TKissTnc::Tick() {
   ReadFrames();
-  if (Ticks.Count() < StatusLineTicks) return;
+  if (At.Ticks.Count() < StatusLineTicks) return;
   // As with a command-mode TNC: nothing stamped with a lost station's readings, and
   // nothing built while the TNC cannot take it or the settings cannot be carried.
-  if (PortWatch.Lost(TLinkKind::Station)) {
-    Status.SetText(PortWatch.LossText());
-    Ticks.Restart();
+  if (At.Watch.Lost(TLinkKind::Station)) {
+    At.Status.SetText(At.Watch.LossText());
+    At.Ticks.Restart();
     return;
   }
   if (Wire->Up() && Ax25Refusal(Settings->Callsign, Settings->UnprotoPath).empty()) {
-    if (const std::string due = Schedule.NextDue(Wx, *Settings); !due.empty()) {
+    if (const std::string due = At.Schedule.NextDue(At.Wx, *Settings); !due.empty()) {
       SendToAir(due);
       return;
     }
   }
-  PortWatch.ShowStatus(Wx.NextSummaryLine());
-  Ticks.Restart();
+  At.Watch.ShowStatus(At.Wx.NextSummaryLine());
+  At.Ticks.Restart();
 }
 
 void TKissTnc::SendToAir(const std::string& text) {
   // The information field is the string without the CR that ends a line in command mode.
   const std::string info = text.substr(0, text.find('\r'));
-  TncLine.SetText(info.c_str());
-  Status.SetText("Sending beacon string");
-  Ticks.Restart();
+  At.TncLine.SetText(info.c_str());
+  At.Status.SetText("Sending beacon string");
+  At.Ticks.Restart();
   TAx25Address source, destination;
   std::vector<TAx25Address> digipeaters;
   ParseAx25Address(Settings->Callsign, source);
@@ -88,9 +81,9 @@ void TKissTnc::SendToAir(const std::string& text) {
 }
 
 void TKissTnc::WatchPort() {
-  if (!Wire->Watch(PortWatch)) return;
-  PortWatch.ShowStatus("Found TNC again.");
-  Ticks.Restart();
+  if (!Wire->Watch(At.Watch)) return;
+  At.Watch.ShowStatus("Found TNC again.");
+  At.Ticks.Restart();
   Decoder = TKissDecoder(Ax25MaxFrameBytes);
 }
 
@@ -100,5 +93,5 @@ void TKissTnc::EditUserData() {
   const int16 oldPosit = Settings->PositInterval;
   const int16 oldBeacon = Settings->BeaconInterval;
   Settings->EditBeaconData();
-  Schedule.IntervalsChanged(*Settings, oldPosit, oldBeacon);
+  At.Schedule.IntervalsChanged(*Settings, oldPosit, oldBeacon);
 }

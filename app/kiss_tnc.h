@@ -17,11 +17,21 @@ class TTickCounter;
 class TWindow;
 class TWxData;
 
+// What the KISS link works with, all owned by the window.
+struct TKissSurroundings {
+  TWindow& Owner;  // owns the settings dialogs and the TNC menu
+  TPortWatch& Watch;
+  TTickCounter& Ticks;
+  TTextLine& Status;
+  TTextLine& TncLine;
+  TWxData& Wx;
+  TAirSchedule& Schedule;
+};
+
 class TKissTnc : public TTncLink {
 public:
-  // owner owns the settings dialogs and the TNC menu; wire is the line to the TNC.
-  TKissTnc(TWindow& owner, std::unique_ptr<TKissWire> wire, TPortWatch& watch, TTickCounter& ticks,
-           TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule);
+  // wire is the line to the TNC.
+  TKissTnc(const TKissSurroundings& around, std::unique_ptr<TKissWire> wire);
   ~TKissTnc() override;
 
   void Start() override;
@@ -36,14 +46,8 @@ public:
 private:
   void ReadFrames();
   void SendToAir(const std::string& text);
-  TWindow& Owner;
+  TKissSurroundings At;
   std::unique_ptr<TKissWire> Wire;
-  TPortWatch& PortWatch;
-  TTickCounter& Ticks;
-  TTextLine& Status;
-  TTextLine& TncLine;
-  TWxData& Wx;
-  TAirSchedule& Schedule;
   std::unique_ptr<TAprsConfig> Settings;
   TKissDecoder Decoder;
 };

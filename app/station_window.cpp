@@ -195,8 +195,8 @@ void TStationWindow::KissChosen() {
     return;
   }
   StatusLine_->SetText(("Found WX station COM port.  KISS TNC on " + Choice_->PortText + ".").c_str());
-  Tnc_ = std::make_unique<TKissTnc>(*this, std::move(wire), *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_,
-                                    *Schedule_);
+  Tnc_ = std::make_unique<TKissTnc>(
+      TKissSurroundings{*this, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_, *Schedule_}, std::move(wire));
   Tnc_->Start();
 }
 
