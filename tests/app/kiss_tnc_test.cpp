@@ -300,3 +300,33 @@ TEST_F(Kiss, APromptOnlyTncFoundByTheSearchIsNamedAsLookingLikeKiss) {
 }
 
 }  // namespace
+
+namespace {
+
+// A serial KISS TNC unplugged and plugged in again: the port watch of every adapter.
+TEST_F(Kiss, SerialTncThatComesBackGetsTheNextReport) {
+  Profile("TncMode=KISS\nKissPort=COM2\n");
+  std::unique_ptr<TTestPty> com2 = Plug(2);
+  StationFoundAt10();
+  StationSends(601);
+  ASSERT_EQ(Frames(TickUntilSent([&] { return com2->Receive(10); }, 12)).size(), 1u);
+  testing::internal::CaptureStderr();
+  Unplug(2, com2);
+  Tick();
+  Pump();
+  Tick();
+  EXPECT_TRUE(Win->TncLost());
+  for (int i = 0; i < 12; ++i) Tick();  // the beacon falls due meanwhile
+  EXPECT_EQ(ReadFile(AirLogName).find("Beacon"), std::string::npos);
+  com2 = Plug(2);
+  for (int i = 0; i < ReopenTicks + 1 && Win->TncLost(); ++i) Tick();
+  EXPECT_FALSE(Win->TncLost());
+  EXPECT_EQ(com2->Speed(), DefaultKissBaud);
+  EXPECT_EQ(Frames(TickUntilSent([&] { return com2->Receive(10); }, 12)),
+            std::vector<std::string>{"N0CALL-9>APRS,WIDE1-1,WIDE2-1:" + Beacon});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("skelvane: COM2 (" + Link(2) + "): the TNC is gone"), std::string::npos) << err;
+  EXPECT_NE(err.find("skelvane: COM2 (" + Link(2) + "): the TNC is back"), std::string::npos) << err;
+}
+
+}  // namespace
