@@ -23,9 +23,11 @@ int16 TComPorts::OpenAll(uint16 mask) {
   return opened;
 }
 
-void TComPorts::Reopen(int16 index, int16 speedIndex) {
+void TComPorts::Reopen(int16 index, int16 speedIndex) { OpenAt(index, static_cast<uint16>(BaudTable[speedIndex])); }
+
+void TComPorts::OpenAt(int16 index, uint16 speed) {
   delete Ports[index];
-  Ports[index] = new TCommPort(LineBufferBytes, static_cast<int16>(index + 1), BaudTable[speedIndex], Owner, &Problems);
+  Ports[index] = new TCommPort(LineBufferBytes, static_cast<int16>(index + 1), speed, Owner, &Problems);
 }
 
 void TComPorts::Close(int16 index) {

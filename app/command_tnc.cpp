@@ -42,7 +42,10 @@ void TCommandTnc::Tick() {
     const char* line = tnc->GetLine();
     TncLine.SetText(line);
     if (std::strcmp(line, WhatReply) == 0) ConverseMode = 0;
-    if (Setup.Querying() && Setup.JudgeReply(line)) QueryAnswered();
+    const bool querying = Setup.Querying();
+    const bool answered = querying && Setup.JudgeReply(line);
+    if (querying) Hint.Line(line, answered);
+    if (answered) QueryAnswered();
   }
   // A TNC that never gives an accepted reply (an empty setting, capitals) would hold
   // the station off the air for good: after a while the setting counts as not given.
@@ -86,6 +89,7 @@ void TCommandTnc::QueryAnswered() {
     return;
   }
   Ports[TncPort]->WriteString(BeaconOff);
+  Hint.TellIfPromptsOnly(TncPort, Status);
   if (Settings->CheckProfile()) Setup.StartProgramming();
   Owner.EnableMenuItem(CM_TNCINFO, true);
   Owner.EnableMenuItem(CM_USERDATA, true);
@@ -107,6 +111,7 @@ void TCommandTnc::WatchPort() {
   // its power: back to command mode, then read it back as when it was found.
   ConverseMode = 0;
   Setup.StartReadBack();
+  Hint.Reset();
   Ports[TncPort]->TransmitChar(CommandModeKey);
   Ports[TncPort]->WriteString(Setup.NextCommand());
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/kiss_hint.h"
 #include "app/tnc_link.h"
 #include "aprs/setup_sequence.h"
 
@@ -50,4 +51,5 @@ private:
   TAirSchedule& Schedule;
   std::unique_ptr<TAprsConfig> Settings;
   TSetupSequence Setup;
+  TKissHint Hint;
 };

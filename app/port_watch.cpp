@@ -20,33 +20,61 @@ const TLinkWords LinkWords[] = {
 
 // One line, in one write, e.g.
 //   skelvane: COM1 (/dev/serial/by-id/usb-FTDI_FT232R-if00-port0): the weather station is back
-void TellOnStderr(int16 index, const std::string& what) {
-  const uint16 port = static_cast<uint16>(index + 1);
-  std::string line = "skelvane: COM" + std::to_string(port) + " (" + CommDevicePath(port) + "): " + what + "\n";
+void TellOnStderr(const std::string& name, const std::string& what) {
+  std::string line = "skelvane: " + name + ": " + what + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
+
+std::string PortName(int16 index) {
+  const uint16 port = static_cast<uint16>(index + 1);
+  return "COM" + std::to_string(port) + " (" + CommDevicePath(port) + ")";
+}
 }  // namespace
+
+void TPortWatch::TellLoss(TLinkKind link, const std::string& name) {
+  TPortLoss& loss = LossOf(link);
+  loss.Lost = 1;
+  loss.Wait = 0;
+  TellOnStderr(name, std::string("the ") + LinkWords[static_cast<int>(link)].Role + " is gone; looking for it every " +
+                         std::to_string(ReopenSeconds) + " seconds");
+  Status.SetText(LossText());
+}
+
+void TPortWatch::TellBack(TLinkKind link, const std::string& name) {
+  LossOf(link).Lost = 0;
+  const TLinkWords& words = LinkWords[static_cast<int>(link)];
+  TellOnStderr(name, std::string("the ") + words.Role + " is back" + words.AfterReturn);
+}
+
+bool TPortWatch::WatchLink(TLinkKind link, const std::string& name, bool down, const std::function<void()>& retry) {
+  TPortLoss& loss = LossOf(link);
+  if (!loss.Lost) {
+    if (down) TellLoss(link, name);
+    return false;
+  }
+  if (!down) {
+    TellBack(link, name);
+    return true;
+  }
+  if (++loss.Wait < ReopenTicks) return false;
+  loss.Wait = 0;
+  retry();
+  return false;
+}
 
 bool TPortWatch::Watch(TLinkKind link, int16 index) {
   if (index < 0 || Ports[index] == nullptr) return false;
   TCommPort* port = Ports[index];
   TPortLoss& loss = LossOf(link);
-  const TLinkWords& words = LinkWords[static_cast<int>(link)];
   if (!loss.Lost) {
-    if (!port->Lost) return false;
-    loss.Lost = 1;
-    loss.Wait = 0;
-    TellOnStderr(index, std::string("the ") + words.Role + " is gone; looking for it every " +
-                            std::to_string(ReopenSeconds) + " seconds");
-    Status.SetText(LossText());
+    if (port->Lost) TellLoss(link, PortName(index));
     return false;
   }
   if (++loss.Wait < ReopenTicks) return false;
   loss.Wait = 0;
   if (!port->Reopen()) return false;
-  loss.Lost = 0;
-  TellOnStderr(index, std::string("the ") + words.Role + " is back" + words.AfterReturn);
+  TellBack(link, PortName(index));
   return true;
 }
 

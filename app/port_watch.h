@@ -3,6 +3,9 @@
 // standard error and in the status line, and reopened every few seconds at its speed.
 // One watch serves both links, since the status line tells both losses together.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "app/tick_counter.h"
 #include "platform/types.h"
 
@@ -27,6 +30,10 @@ public:
   // Watches the link's port (index -1: none yet) for one tick; true on the tick on
   // which it works again.
   bool Watch(TLinkKind link, int16 index);
+  // The same for a link that is no COM port (a TNC on the network), named by name in
+  // the lines on standard error: down tells whether it works on this tick, retry starts
+  // a new attempt, every ReopenSeconds while it is lost. True on the tick it works again.
+  bool WatchLink(TLinkKind link, const std::string& name, bool down, const std::function<void()>& retry);
   bool Lost(TLinkKind link) const { return LossOf(link).Lost != 0; }
 
   // What the status line shows while a port is lost, null while both work.
@@ -35,6 +42,9 @@ public:
   void ShowStatus(const char* text);
 
 private:
+  // Marks the link lost and tells so, on the tick its loss is noticed.
+  void TellLoss(TLinkKind link, const std::string& name);
+  void TellBack(TLinkKind link, const std::string& name);
   const TPortLoss& LossOf(TLinkKind link) const { return Losses[static_cast<int>(link)]; }
   TPortLoss& LossOf(TLinkKind link) { return Losses[static_cast<int>(link)]; }
   TComPorts& Ports;

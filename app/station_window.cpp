@@ -8,9 +8,13 @@
 #include "app/com_ports.h"
 #include "app/command_tnc.h"
 #include "app/graph_set.h"
+#include "app/kiss_tnc.h"
+#include "app/kiss_wire.h"
 #include "app/port_watch.h"
 #include "app/station_link.h"
 #include "app/tnc_search.h"
+#include "aprs/aprs_config.h"
+#include "aprs/tnc_choice.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dir_lock.h"
@@ -45,6 +49,7 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Station_ = std::make_unique<TStationLink>(this, *Ports_, *Watch, Ticks, WxData_, *Readouts_, *Graphs_);
   Search_ = std::make_unique<TTncSearch>(*Ports_, *Station_, *StatusLine_, Ticks);
   Schedule_ = std::make_unique<TAirSchedule>();
+  Choice_ = std::make_unique<TTncChoice>();
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -86,6 +91,9 @@ void TStationWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (!LockDirectory()) return;
   TPortMask mask(1, ComPortCount);
+  // A KISS TNC's port is named, never searched: it is left to the TNC link.
+  *Choice_ = ReadTncChoice(ProfilePathIn(""));
+  if (Choice_->KissComIndex() >= 0) mask.Mask &= static_cast<uint16>(~(1u << Choice_->KissComIndex()));
   if (mask.Mask == 0) {
     MessageBox(this, "There are no available COM ports.  No Wx station!", "Error",
                MB_OK | MB_ICONSTOP);
@@ -150,7 +158,9 @@ void TStationWindow::OnTimer() {
 void TStationWindow::StationFound(int16 port) {
   Station_->Found(port);
   --PortsLeft_;
-  if (PortsLeft_ == 0) {
+  if (Choice_->Mode == TTncMode::Kiss) {
+    KissChosen();
+  } else if (PortsLeft_ == 0) {
     StatusLine_->SetText("Found WX station COM port.  No TNC port.");
     ScanState_ = Running;
     Ticks.Restart();
@@ -171,6 +181,22 @@ void TStationWindow::TncFound(int16 port) {
   ScanState_ = Running;
   Ticks.Restart();
   Search_->CloseAllBut(port);
+  Tnc_->Start();
+}
+
+// No search: the ports that are not the station's close, and the TNC named is used.
+void TStationWindow::KissChosen() {
+  Search_->CloseAllBut(-1);
+  ScanState_ = Running;
+  Ticks.Restart();
+  std::unique_ptr<TKissWire> wire = MakeKissWire(*Choice_, *Ports_);
+  if (!wire) {
+    StatusLine_->SetText("Found WX station COM port.  No TNC port.");
+    return;
+  }
+  StatusLine_->SetText(("Found WX station COM port.  KISS TNC on " + Choice_->PortText + ".").c_str());
+  Tnc_ = std::make_unique<TKissTnc>(
+      TKissSurroundings{*this, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_, *Schedule_}, std::move(wire));
   Tnc_->Start();
 }
 

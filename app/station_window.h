@@ -19,6 +19,7 @@ class TStationLink;
 class TTextLine;
 class TTncLink;
 class TTncSearch;
+struct TTncChoice;
 class TWxData;
 
 // What the tick seeks: the station first, then the TNC; then both links run.
@@ -70,6 +71,7 @@ private:
   bool LockDirectory();
   void StationFound(int16 port);
   void TncFound(int16 port);
+  void KissChosen();
   void OnOpen();
   void OnSave();
   void OnAbout();
@@ -92,4 +94,5 @@ private:
   std::unique_ptr<TTncSearch> Search_;
   std::unique_ptr<TAirSchedule> Schedule_;
   std::unique_ptr<TTncLink> Tnc_;
+  std::unique_ptr<TTncChoice> Choice_;  // read at set-up
 };

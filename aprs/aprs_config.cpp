@@ -42,6 +42,13 @@ void TAprsConfig::WriteProfile(const char* key, const char* value) const {
   WritePrivateProfileString(ProfileSection, key, value, ProfilePath.c_str());
 }
 
+void TAprsConfig::ReadStationValues() {
+  ReadProfile("Callsign", Callsign, sizeof Callsign);
+  ReadProfile("UnprotoPath", UnprotoPath, sizeof UnprotoPath);
+  ReadProfile("Latitude", Latitude, sizeof Latitude);
+  ReadProfile("Longitude", Longitude, sizeof Longitude);
+}
+
 void TAprsConfig::ReadBeaconData() {
   ReadProfile("PersonalBeacon", PersonalBeacon, sizeof PersonalBeacon);
   char text[32];

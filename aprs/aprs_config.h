@@ -44,6 +44,9 @@ public:
   // Reads "PersonalBeacon", "PositInterval" and "BeaconInterval"; the intervals fall
   // back to the values in memory.
   void ReadBeaconData();
+  // Reads "Callsign", "UnprotoPath", "Latitude" and "Longitude": the four station values
+  // of a TNC that has none to read back (a KISS TNC).
+  void ReadStationValues();
 
   std::string ProfilePath;  // full path, fixed for the life of the object
   int16 BeaconInterval = 10;
@@ -54,6 +57,9 @@ public:
   int16 PositInterval = 5;
   char UnprotoPath[UnprotoPathSize] = {};
   TWindow* Owner;  // not owned
+  // The values go into AX.25 frames of the program's own (a KISS TNC): the info dialog
+  // refuses a callsign or path that such a frame cannot carry.
+  bool Ax25Only = false;
 
 private:
   void ReadProfile(const char* key, char* buf, int size) const;

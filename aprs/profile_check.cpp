@@ -22,6 +22,7 @@ bool TAprsConfig::CheckProfile() {
 
 bool TAprsConfig::EditTncInfo() {
   TGetAPRSInfoDialog dialog(Owner, "GetAPRSInfoDialog", Callsign, UnprotoPath, Latitude, Longitude);
+  dialog.Ax25Only = Ax25Only;
   if (dialog.Execute() == IDCANCEL) return false;
   WriteProfile("Callsign", Callsign);
   WriteProfile("UnprotoPath", UnprotoPath);

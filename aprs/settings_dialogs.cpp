@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "aprs/ax25_frame.h"
 #include "aprs/fixed_text.h"
 #include "platform/msgbox.h"
 
@@ -102,6 +103,14 @@ bool TGetAPRSInfoDialog::CanClose() {
   if (HoldsControlCharacters(PathEdit.GetText())) {
     Refuse(this, "Unproto path must not hold control characters!");
     return false;
+  }
+  if (Ax25Only) {
+    const std::string why =
+        Ax25Refusal(SkipBlanks(CallsignEdit.GetText().c_str()), SkipBlanks(PathEdit.GetText().c_str()));
+    if (!why.empty()) {
+      Refuse(this, why.c_str());
+      return false;
+    }
   }
   return true;
 }

@@ -28,6 +28,8 @@ public:
   char* LatitudeTarget;
   char* LongitudeTarget;
   char* PathTarget;
+  // Refuses a callsign or path that an AX.25 frame cannot carry.
+  bool Ax25Only = false;
   char NorthSouth;
   char EastWest;
   TButton NorthSouthButton{this, IDC_NORTHSOUTH};

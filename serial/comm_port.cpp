@@ -101,14 +101,7 @@ int TCommPort::ReadLine() {
 
   int got = ReadComm(DeviceId, RxBuffer + RxCount, BufferSize - RxCount - 1);
   if (got < 0) {
-    // The line has hung up. The device is let go at once: an adapter that holds an
-    // open descriptor cannot come back under its own name.
-    RxCount = 0;
-    SkipToLineEnd = false;
-    CloseComm(DeviceId);
-    DeviceId = -1;
-    Lost = true;
-    Report(TCommProblem::ReadFailed);
+    HangUp();
     return 0;
   }
   if (SkipToLineEnd && got > 0) got = SkipRestOfLine(RxBuffer + RxCount, got);
@@ -139,6 +132,27 @@ int TCommPort::ReadLine() {
   std::memmove(RxBuffer, RxBuffer + i, static_cast<size_t>(n - i));
   RxCount = static_cast<uint16>(n - i);
   return 1;
+}
+
+// The device is let go at once: an adapter that holds an open descriptor cannot come
+// back under its own name.
+void TCommPort::HangUp() {
+  RxCount = 0;
+  SkipToLineEnd = false;
+  CloseComm(DeviceId);
+  DeviceId = -1;
+  Lost = true;
+  Report(TCommProblem::ReadFailed);
+}
+
+int TCommPort::ReadBytes(char* buf, int size) {
+  if (DeviceId < 0 || size <= 0) return 0;
+  // An overflow cuts a frame, which its framing tells: the bits are only cleared.
+  GetCommError(DeviceId, nullptr);
+  const int got = ReadComm(DeviceId, buf, size);
+  if (got >= 0) return got;
+  HangUp();
+  return 0;
 }
 
 // Line feeds are dropped wherever they stand. Dropped as they arrive they take no room,

@@ -18,6 +18,10 @@ public:
 
   // 1 when a complete line is ready in LineBuffer; hands out at most one per call.
   int ReadLine();
+  // For a device that speaks in frames, not lines: moves at most size waiting bytes
+  // into buf, without looking at them; their number. A hangup is handled as ReadLine
+  // handles it.
+  int ReadBytes(char* buf, int size);
   // The last line, valid after ReadLine returned 1 and until the next ReadLine.
   const char* GetLine() const { return LineBuffer ? LineBuffer : ""; }
   // Writes the text without its NUL; the bytes accepted, 0 for a null or empty text.
@@ -44,6 +48,8 @@ public:
 
 private:
   void Report(TCommProblem problem);
+  // The line has hung up: the device is let go, the port is lost.
+  void HangUp();
   // Removes the LFs from fresh bytes; returns how many bytes remain.
   int DropLineFeeds(char* fresh, int count);
   // Drops fresh bytes up to and including the first CR; returns how many remain.

@@ -1,0 +1,53 @@
+// A KISS TNC: it sends every frame it is given and hands over every frame it hears, and
+// has no settings of its own. The station values come from the profile (asked for in
+// the info dialog when there is no callsign); each report and beacon of the schedule
+// goes out as one AX.25 UI frame, and what the TNC hears is shown as monitor lines.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/tnc_link.h"
+#include "aprs/kiss_codec.h"
+
+class TAirSchedule;
+class TKissWire;
+class TPortWatch;
+class TTextLine;
+class TTickCounter;
+class TWindow;
+class TWxData;
+
+// What the KISS link works with, all owned by the window.
+struct TKissSurroundings {
+  TWindow& Owner;  // owns the settings dialogs and the TNC menu
+  TPortWatch& Watch;
+  TTickCounter& Ticks;
+  TTextLine& Status;
+  TTextLine& TncLine;
+  TWxData& Wx;
+  TAirSchedule& Schedule;
+};
+
+class TKissTnc : public TTncLink {
+public:
+  // wire is the line to the TNC.
+  TKissTnc(const TKissSurroundings& around, std::unique_ptr<TKissWire> wire);
+  ~TKissTnc() override;
+
+  void Start() override;
+  void Tick() override;
+  void WatchPort() override;
+  bool Lost() const override;
+  int16 Port() const override;
+  void EditTncInfo() override;
+  void EditUserData() override;
+  TAprsConfig& Config() override { return *Settings; }
+
+private:
+  void ReadFrames();
+  void SendToAir(const std::string& text);
+  TKissSurroundings At;
+  std::unique_ptr<TKissWire> Wire;
+  std::unique_ptr<TAprsConfig> Settings;
+  TKissDecoder Decoder;
+};

@@ -1,0 +1,57 @@
+#include "aprs/tnc_choice.h"
+
+#include <cstdio>
+#include <strings.h>
+
+#include "aprs/aprs_config.h"
+#include "platform/profile.h"
+#include "platform/tcp_client.h"
+
+namespace {
+constexpr int16 KissComPorts = 4;  // COM1..COM4, as the station and the search use
+
+void Tell(const std::string& what) {
+  const std::string line = "skelvane: " + what + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::string Read(const char* key, const std::string& path) {
+  char buf[128];
+  GetPrivateProfileString(ProfileSection, key, "", buf, sizeof buf, path.c_str());
+  return buf;
+}
+
+int16 ComIndexOf(const std::string& text) {
+  if (text.size() != 4 || strncasecmp(text.c_str(), "COM", 3) != 0) return -1;
+  const int n = text[3] - '0';
+  return n >= 1 && n <= KissComPorts ? static_cast<int16>(n - 1) : -1;
+}
+}  // namespace
+
+TTncChoice ReadTncChoice(const std::string& path) {
+  TTncChoice choice;
+  if (strcasecmp(Read("TncMode", path).c_str(), "KISS") != 0) return choice;
+  choice.Mode = TTncMode::Kiss;
+  choice.PortText = Read("KissPort", path);
+  if (const int16 index = ComIndexOf(choice.PortText); index >= 0) {
+    choice.Wire = TKissWireKind::Serial;
+    choice.ComIndex = index;
+  } else if (SplitHostPort(choice.PortText, choice.Host, choice.TcpPort)) {
+    choice.Wire = TKissWireKind::Tcp;
+  } else {
+    Tell("KissPort \"" + choice.PortText + "\" in " + ProfileName +
+         " is neither COM1..COM4 nor host:port; running without a TNC");
+  }
+  const std::string baud = Read("KissBaud", path);
+  if (!baud.empty()) {
+    const int value = GetPrivateProfileInt(ProfileSection, "KissBaud", -1, path.c_str());
+    if (value >= MinKissBaud && value <= MaxKissBaud) {
+      choice.Baud = static_cast<uint16>(value);
+    } else {
+      Tell("KissBaud \"" + baud + "\" in " + ProfileName + " is no speed of " + std::to_string(MinKissBaud) + " to " +
+           std::to_string(MaxKissBaud) + "; using " + std::to_string(DefaultKissBaud));
+    }
+  }
+  return choice;
+}

@@ -1,0 +1,35 @@
+// Which kind of TNC the station uses and where it is, from section "Skelvane" of the
+// profile. A command-mode TNC is searched for on the COM ports; a KISS TNC is named:
+//   TncMode=KISS
+//   KissPort=COM2            (or localhost:8001 for KISS over TCP)
+//   KissBaud=9600
+#pragma once
+#include <string>
+
+#include "platform/types.h"
+
+enum class TTncMode { Command, Kiss };
+enum class TKissWireKind { None, Serial, Tcp };
+
+constexpr int16 DefaultKissBaud = 9600;  // bits per second
+// The serial speeds a KISS port may be given, in bits per second.
+constexpr int32 MinKissBaud = 300;
+constexpr int32 MaxKissBaud = 57600;
+
+struct TTncChoice {
+  TTncMode Mode = TTncMode::Command;
+  TKissWireKind Wire = TKissWireKind::None;  // None in command mode, and for a KISS port not understood
+  int16 ComIndex = -1;                      // 0 for COM1, with a serial wire
+  uint16 Baud = DefaultKissBaud;
+  std::string Host;  // with a TCP wire
+  uint16 TcpPort = 0;
+  std::string PortText;  // the KissPort value as given, for the operator
+
+  // The COM port the KISS TNC holds, -1 for none: left out of every search.
+  int16 KissComIndex() const { return Mode == TTncMode::Kiss && Wire == TKissWireKind::Serial ? ComIndex : -1; }
+};
+
+// Reads "TncMode", "KissPort" and "KissBaud" from the profile at path. A KissPort or a
+// KissBaud that cannot be used is told on standard error; such a port leaves the KISS
+// mode without a TNC, such a speed gives the default.
+TTncChoice ReadTncChoice(const std::string& path);

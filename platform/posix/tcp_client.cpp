@@ -1,0 +1,187 @@
+#include "platform/tcp_client.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/eventloop.h"
+
+namespace {
+// Bytes a TNC may have sent that the program has not yet read; more is dropped, as a
+// full serial queue drops it.
+constexpr size_t TcpQueueBytes = 8192;
+}  // namespace
+
+struct TTcpClient::TImpl {
+  int Fd = -1;
+  TTcpState State = TTcpState::Idle;
+  std::vector<uint8> Rx;
+  std::vector<uint8> Tx;
+  bool WatchingRead = false;
+  bool WatchingWrite = false;
+
+  void Unwatch() {
+    TEventLoop* loop = GetEventLoop();
+    if (loop && WatchingRead) loop->UnwatchFd(Fd, EV_READ);
+    if (loop && WatchingWrite) loop->UnwatchFd(Fd, EV_WRITE);
+    WatchingRead = WatchingWrite = false;
+  }
+
+  void Drop(TTcpState state) {
+    if (Fd >= 0) {
+      Unwatch();
+      close(Fd);
+    }
+    Fd = -1;
+    State = state;
+    Rx.clear();
+    Tx.clear();
+  }
+
+  // Moves the connection on as far as it goes now, without waiting.
+  void Serve() {
+    if (State == TTcpState::Connecting) {
+      pollfd p{Fd, POLLOUT, 0};
+      if (poll(&p, 1, 0) <= 0) return;
+      int err = 0;
+      socklen_t len = sizeof err;
+      if (getsockopt(Fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+        Drop(TTcpState::Failed);
+        return;
+      }
+      State = TTcpState::Connected;
+    }
+    if (State != TTcpState::Connected) return;
+    uint8 buf[2048];
+    while (true) {
+      const ssize_t n = recv(Fd, buf, sizeof buf, 0);
+      if (n > 0) {
+        const size_t room = TcpQueueBytes - Rx.size();
+        Rx.insert(Rx.end(), buf, buf + std::min(room, static_cast<size_t>(n)));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      Drop(TTcpState::Failed);  // closed by the other end, or reset
+      return;
+    }
+    while (!Tx.empty()) {
+      const ssize_t n = send(Fd, Tx.data(), Tx.size(), MSG_NOSIGNAL);
+      if (n > 0) {
+        Tx.erase(Tx.begin(), Tx.begin() + n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      Drop(TTcpState::Failed);
+      return;
+    }
+  }
+
+  static void Ready(const std::weak_ptr<TImpl>& weak) {
+    if (auto self = weak.lock()) {
+      self->Serve();
+      self->UpdateWatches(self);
+    }
+  }
+
+  // Read while there is a socket; write while connecting or while bytes wait to go.
+  void UpdateWatches(const std::shared_ptr<TImpl>& self) {
+    TEventLoop* loop = GetEventLoop();
+    if (!loop || Fd < 0) return;
+    std::weak_ptr<TImpl> weak = self;
+    if (!WatchingRead) {
+      loop->WatchFd(Fd, EV_READ, [weak] { Ready(weak); });
+      WatchingRead = true;
+    }
+    const bool wantWrite = State == TTcpState::Connecting || !Tx.empty();
+    if (wantWrite && !WatchingWrite) {
+      loop->WatchFd(Fd, EV_WRITE, [weak] { Ready(weak); });
+      WatchingWrite = true;
+    } else if (!wantWrite && WatchingWrite) {
+      loop->UnwatchFd(Fd, EV_WRITE);
+      WatchingWrite = false;
+    }
+  }
+};
+
+TTcpClient::TTcpClient() : Impl(std::make_shared<TImpl>()) {}
+
+TTcpClient::~TTcpClient() { Impl->Drop(TTcpState::Idle); }
+
+void TTcpClient::Connect(const std::string& host, uint16 port) {
+  Impl->Drop(TTcpState::Failed);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return;
+  // The first address the name gives: a TNC on this machine or on the local network.
+  const int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
+  if (fd >= 0) {
+    const int one = 1;
+    // A frame goes out when it is written, not when the next one comes.
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (connect(fd, found->ai_addr, found->ai_addrlen) == 0 || errno == EINPROGRESS) {
+      Impl->Fd = fd;
+      Impl->State = TTcpState::Connecting;
+    } else {
+      close(fd);
+    }
+  }
+  freeaddrinfo(found);
+  Impl->Serve();
+  Impl->UpdateWatches(Impl);
+}
+
+TTcpState TTcpClient::State() {
+  Impl->Serve();
+  Impl->UpdateWatches(Impl);
+  return Impl->State;
+}
+
+int TTcpClient::Read(uint8* buf, int size) {
+  Impl->Serve();
+  Impl->UpdateWatches(Impl);
+  if (size <= 0) return 0;
+  const size_t n = std::min(Impl->Rx.size(), static_cast<size_t>(size));
+  std::memcpy(buf, Impl->Rx.data(), n);
+  Impl->Rx.erase(Impl->Rx.begin(), Impl->Rx.begin() + static_cast<long>(n));
+  return static_cast<int>(n);
+}
+
+bool TTcpClient::Write(const uint8* data, size_t size) {
+  Impl->Serve();
+  if (Impl->State != TTcpState::Connected) return false;
+  Impl->Tx.insert(Impl->Tx.end(), data, data + size);
+  Impl->Serve();
+  Impl->UpdateWatches(Impl);
+  return Impl->State == TTcpState::Connected;
+}
+
+void TTcpClient::Close() { Impl->Drop(TTcpState::Idle); }
+
+bool SplitHostPort(const std::string& text, std::string& host, uint16& port) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size() || colon + 6 < text.size()) return false;
+  unsigned long value = 0;
+  for (size_t i = colon + 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(text[i] - '0');
+  }
+  if (value == 0 || value > 65535) return false;
+  std::string h = text.substr(0, colon);
+  if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  host = h;
+  port = static_cast<uint16>(value);
+  return true;
+}

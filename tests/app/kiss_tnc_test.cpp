@@ -1,0 +1,332 @@
+// A KISS TNC named in the profile, on a pseudo-terminal and on a TCP port of the test:
+// no search, settings from the profile, reports and beacons as AX.25 frames, monitor
+// lines of the frames it hears, and a lost connection tried again.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app/kiss_hint.h"
+#include "app/kiss_tnc.h"
+#include "aprs/aprs_config.h"
+#include "aprs/ax25_frame.h"
+#include "aprs/kiss_codec.h"
+#include "aprs/tnc_choice.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/files.h"
+#include "ui/text_line.h"
+
+namespace {
+
+const char Station[] =
+    "Callsign=N0CALL-9\nUnprotoPath=WIDE1-1,WIDE2-1\nLatitude=4903.50N\nLongitude=07201.75W\n"
+    "PositInterval=5\nBeaconInterval=10\nPersonalBeacon=Test station\n";
+const std::string Report = "/111001/4903.50N/07201.75W_090/010/T073/R...p105b0013h46g010U2k";
+const std::string Beacon = "/111001/Skelvane v0.1:Test station";
+
+// The monitor lines of every KISS frame in bytes.
+std::vector<std::string> Frames(const std::string& bytes) {
+  std::vector<std::string> lines;
+  TKissDecoder decoder(Ax25MaxFrameBytes);
+  decoder.Feed(reinterpret_cast<const uint8*>(bytes.data()), bytes.size(), [&](const uint8* p, size_t n) {
+    std::string line;
+    lines.push_back(DecodeUiFrame(p, n, line) ? line : "<not AX.25>");
+  });
+  return lines;
+}
+
+std::string HeardFrame(const char* source, const char* info) {
+  TAx25Address src, dst;
+  ParseAx25Address(source, src);
+  ParseAx25Address("APRS", dst);
+  const std::vector<uint8> f = KissDataFrame(EncodeUiFrame(src, dst, {}, info));
+  return std::string(f.begin(), f.end());
+}
+
+// A TNC listening on a TCP port of the loopback, one connection at a time.
+struct TListener {
+  int Fd = -1;
+  int Conn = -1;
+  uint16_t Port = 0;
+  TListener() {
+    Fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(Fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(Fd, reinterpret_cast<sockaddr*>(&a), &len);
+    Port = ntohs(a.sin_port);
+    listen(Fd, 4);
+  }
+  ~TListener() {
+    Drop();
+    close(Fd);
+  }
+  bool Accept(int timeoutMs = 500) {
+    pollfd p{Fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    Conn = accept(Fd, nullptr, nullptr);
+    return Conn >= 0;
+  }
+  void Drop() {
+    if (Conn >= 0) close(Conn);
+    Conn = -1;
+  }
+  std::string Receive(int timeoutMs = 100) {
+    std::string out;
+    pollfd p{Conn, POLLIN, 0};
+    char buf[1024];
+    while (Conn >= 0 && poll(&p, 1, timeoutMs) > 0) {
+      const ssize_t n = read(Conn, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+      timeoutMs = 0;
+    }
+    return out;
+  }
+  void Send(const std::string& bytes) { (void)!write(Conn, bytes.data(), bytes.size()); }
+};
+
+struct Kiss : AppTest {
+  void Profile(const std::string& kissLines, const char* station = Station) {
+    std::ofstream(ProfileName, std::ios::binary) << "[Skelvane]\n" << kissLines << station;
+  }
+  // The station on COM1 at 10:00, found; the station sends the next minute.
+  void StationFoundAt10() {
+    TTestPty& com1 = Present(1);
+    SetClock(10);
+    Start();
+    com1.Send(Record(600) + "\r");
+    Tick();
+    ASSERT_EQ(Win->StationPort(), 0);
+  }
+  void StationSends(int minute) {
+    Com[0]->Send(Record(minute) + "\r");
+    Pump();
+  }
+  // Ticks, pumping, until the wire has given bytes; what it gave.
+  std::string TickUntilSent(const std::function<std::string()>& receive, int ticks) {
+    std::string got;
+    for (int i = 0; i < ticks && got.empty(); ++i) {
+      Tick();
+      Pump();
+      got = receive();
+    }
+    return got;
+  }
+};
+
+TEST_F(Kiss, SerialTncIsNamedNotSearchedAndSendsReportAndBeaconAsFrames) {
+  Profile("TncMode=kiss\nKissPort=COM2\nKissBaud=4800\n");
+  TTestPty& com2 = Present(2);
+  int dialogs = 0;
+  headless::SetDialogHandler([&](TDialog& d) {
+    ++dialogs;
+    d.PressButton(IDCANCEL);
+  });
+  StationFoundAt10();
+  EXPECT_EQ(Win->ScanState(), Running);
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "Found WX station COM port.  KISS TNC on COM2.");
+  EXPECT_EQ(Win->TncPort(), 1);
+  EXPECT_EQ(com2.Speed(), 4800);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_STREQ(Win->Config()->Callsign, "N0CALL-9");
+  EXPECT_TRUE(Win->IsMenuItemEnabled(CM_TNCINFO));
+
+  StationSends(601);
+  const std::string first = TickUntilSent([&] { return com2.Receive(10); }, 12);
+  EXPECT_EQ(Frames(first), std::vector<std::string>{"N0CALL-9>APRS,WIDE1-1,WIDE2-1:" + Report});
+  EXPECT_EQ(Win->TncLine()->GetText(), Report);
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "Sending beacon string");
+  const std::string second = TickUntilSent([&] { return com2.Receive(10); }, 12);
+  EXPECT_EQ(Frames(second), std::vector<std::string>{"N0CALL-9>APRS,WIDE1-1,WIDE2-1:" + Beacon});
+  // The bytes on the line were the frames and nothing else: no probe, no command.
+  EXPECT_EQ(first.front(), '\xC0');
+  EXPECT_EQ(ReadFile(AirLogName),
+            "10:01 WxData string built: " + Report + "\r\r\n10:01 Beacon string built: " + Beacon + "\r\r\n");
+
+  // What the TNC hears shows in the TNC line; noise between frames is passed over.
+  com2.Send("\r\ncmd:" + HeardFrame("K1ABC-7", "!4000.00N/09000.00W-hello\r") + "\xC0\x00xx\xC0");
+  Pump();
+  Tick();
+  EXPECT_STREQ(Win->TncLine()->GetText(), "K1ABC-7>APRS:!4000.00N/09000.00W-hello");
+}
+
+TEST_F(Kiss, WithoutACallsignTheInfoDialogAsksAndRefusesWhatAx25CannotCarry) {
+  Profile("TncMode=KISS\nKissPort=COM2\n", "");
+  TTestPty& com2 = Present(2);
+  std::vector<std::string> refusals;
+  headless::SetMessageBoxHandler([&](const headless::TBox& b) { refusals.push_back(b.Text); });
+  int dialogs = 0;
+  headless::SetDialogHandler([&](TDialog& d) {
+    ++dialogs;
+    headless::TypeText(d, 400, "N0CALL-16");
+    d.PressButton(IDOK);
+    headless::TypeText(d, 400, "N0CALL-1");
+    headless::TypeText(d, 410, "A,B,C,D,E,F,G,H,I");
+    d.PressButton(IDOK);
+    headless::TypeText(d, 410, "WIDE2-2");
+    d.PressButton(IDOK);
+  });
+  StationFoundAt10();
+  EXPECT_EQ(com2.Speed(), DefaultKissBaud);
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_NE(refusals[0].find("callsign"), std::string::npos);
+  EXPECT_NE(refusals[1].find("path"), std::string::npos);
+  EXPECT_NE(ReadFile(ProfileName).find("Callsign = N0CALL-1\n"), std::string::npos);
+  StationSends(601);
+  const std::string sent = TickUntilSent([&] { return com2.Receive(10); }, 12);
+  ASSERT_EQ(Frames(sent).size(), 1u);
+  EXPECT_EQ(Frames(sent)[0].rfind("N0CALL-1>APRS,WIDE2-2:/111001/", 0), 0u);
+}
+
+TEST_F(Kiss, ACallsignAx25CannotCarryIsNeverSent) {
+  Profile("TncMode=KISS\nKissPort=COM2\n", "Callsign=N0CALLXY\nPositInterval=5\n");
+  TTestPty& com2 = Present(2);
+  StationFoundAt10();
+  StationSends(601);
+  EXPECT_EQ(TickUntilSent([&] { return com2.Receive(10); }, 14), "");
+  EXPECT_FALSE(std::filesystem::exists(AirLogName));
+}
+
+TEST_F(Kiss, TcpTncIsTriedAgainEveryThreeSecondsAndNothingWaitsWhileItIsDown) {
+  TListener tnc;
+  Profile("TncMode=KISS\nKissPort=127.0.0.1:" + std::to_string(tnc.Port) + "\n");
+  testing::internal::CaptureStderr();
+  StationFoundAt10();
+  EXPECT_STREQ(Win->StatusLine()->GetText(),
+               ("Found WX station COM port.  KISS TNC on 127.0.0.1:" + std::to_string(tnc.Port) + ".").c_str());
+  ASSERT_TRUE(tnc.Accept());
+  StationSends(601);
+  EXPECT_EQ(Frames(TickUntilSent([&] { return tnc.Receive(10); }, 12)),
+            std::vector<std::string>{"N0CALL-9>APRS,WIDE1-1,WIDE2-1:" + Report});
+  tnc.Send(HeardFrame("K1ABC", ">over TCP"));
+  Pump();
+  Tick();
+  EXPECT_STREQ(Win->TncLine()->GetText(), "K1ABC>APRS:>over TCP");
+
+  // The TNC goes away: told once, and the beacon due meanwhile is neither built nor kept.
+  tnc.Drop();
+  Pump();
+  Tick();
+  EXPECT_TRUE(Win->TncLost());
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "TNC COM port lost.  Nothing is sent on the air.");
+  for (int i = 0; i < 12; ++i) {
+    Tick();
+    Pump();
+  }
+  EXPECT_EQ(ReadFile(AirLogName).find("Beacon"), std::string::npos);
+  // It listens again: the next attempt, at most three seconds on, connects.
+  ASSERT_TRUE(tnc.Accept(0) || [&] {
+    for (int i = 0; i < ReopenTicks + 1; ++i) {
+      Tick();
+      Pump();
+      if (tnc.Accept(20)) return true;
+    }
+    return false;
+  }());
+  Tick();
+  Pump();
+  Tick();
+  EXPECT_FALSE(Win->TncLost());
+  EXPECT_EQ(Frames(TickUntilSent([&] { return tnc.Receive(10); }, 12)),
+            std::vector<std::string>{"N0CALL-9>APRS,WIDE1-1,WIDE2-1:" + Beacon});
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string name = "skelvane: 127.0.0.1:" + std::to_string(tnc.Port) + ": ";
+  EXPECT_NE(err.find(name + "the TNC is gone; looking for it every 3 seconds\n"), std::string::npos) << err;
+  EXPECT_NE(err.find(name + "the TNC is back"), std::string::npos) << err;
+}
+
+TEST_F(Kiss, CommandModeWhenTheKeyIsAbsentOrSaysSo) {
+  for (const char* mode : {"", "TncMode=command\n", "TncMode=Command\nKissPort=COM2\n"}) {
+    Profile(mode);
+    Present(2);
+    StationFoundAt10();
+    EXPECT_EQ(Win->ScanState(), SeekTnc) << mode;
+    Win.reset();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A TNC found by the search whose every reply is only a prompt, as a KISS TNC's fake
+// prompt gives it: the operator is told which keys choose KISS; a TNC with real replies,
+// however unusable, gives no such line.
+TEST_F(Kiss, APromptOnlyTncFoundByTheSearchIsNamedAsLookingLikeKiss) {
+  struct {
+    const char* What;
+    const char* Reply;  // to every CR-ended text
+    bool Told;
+  } cases[] = {
+      {"fake prompt", "\r\ncmd:", true},
+      {"prompt with a reply in capitals", "\r\nMYCALL N0CALL\r\ncmd:", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Profile("");
+    TTestPty& com2 = Present(2);
+    headless::SetDialogHandler([](TDialog& d) { d.PressButton(IDCANCEL); });
+    StationFoundAt10();
+    ASSERT_EQ(Win->ScanState(), SeekTnc);
+    testing::internal::CaptureStderr();
+    bool told = false;
+    for (int i = 0; i < 100 && !(Win->CommandTnc() && Win->CommandTnc()->SetupStep() == TSetupStep::Idle); ++i) {
+      Tick();
+      const std::string in = com2.Receive(20);
+      for (char ch : in)
+        if (ch == '\r') com2.Send(c.Reply);
+      Pump();
+      told = told || std::string(Win->StatusLine()->GetText()) == KissHintText;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(Win->CommandTnc(), nullptr);
+    EXPECT_EQ(Win->CommandTnc()->SetupStep(), TSetupStep::Idle);
+    EXPECT_EQ(told, c.Told);
+    const std::string line = "skelvane: COM2 (" + com2.Path() +
+                             "): the TNC answers every query with only a prompt; it looks like a KISS TNC: set "
+                             "TncMode=KISS and KissPort=COM2 in section [Skelvane] of SKELVANE.INI\n";
+    EXPECT_EQ(err.find(line) != std::string::npos, c.Told) << err;
+    Win.reset();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A serial KISS TNC unplugged and plugged in again: the port watch of every adapter.
+TEST_F(Kiss, SerialTncThatComesBackGetsTheNextReport) {
+  Profile("TncMode=KISS\nKissPort=COM2\n");
+  std::unique_ptr<TTestPty> com2 = Plug(2);
+  StationFoundAt10();
+  StationSends(601);
+  ASSERT_EQ(Frames(TickUntilSent([&] { return com2->Receive(10); }, 12)).size(), 1u);
+  testing::internal::CaptureStderr();
+  Unplug(2, com2);
+  Tick();
+  Pump();
+  Tick();
+  EXPECT_TRUE(Win->TncLost());
+  for (int i = 0; i < 12; ++i) Tick();  // the beacon falls due meanwhile
+  EXPECT_EQ(ReadFile(AirLogName).find("Beacon"), std::string::npos);
+  com2 = Plug(2);
+  for (int i = 0; i < ReopenTicks + 1 && Win->TncLost(); ++i) Tick();
+  EXPECT_FALSE(Win->TncLost());
+  EXPECT_EQ(com2->Speed(), DefaultKissBaud);
+  EXPECT_EQ(Frames(TickUntilSent([&] { return com2->Receive(10); }, 12)),
+            std::vector<std::string>{"N0CALL-9>APRS,WIDE1-1,WIDE2-1:" + Beacon});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("skelvane: COM2 (" + Link(2) + "): the TNC is gone"), std::string::npos) << err;
+  EXPECT_NE(err.find("skelvane: COM2 (" + Link(2) + "): the TNC is back"), std::string::npos) << err;
+}
+
+}  // namespace
