@@ -5,6 +5,7 @@
 
 namespace {
 std::optional<TLocalTime> gFixed;
+std::optional<TUtcTime> gFixedUtc;
 }
 
 TLocalTime GetLocalTime() {
@@ -24,4 +25,23 @@ void SetLocalTimeOverride(const TLocalTime* fixed) {
     gFixed = *fixed;
   else
     gFixed.reset();
+}
+
+TUtcTime GetUtcTime() {
+  if (gFixedUtc) return *gFixedUtc;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  TUtcTime t;
+  t.MonthDay = tm.tm_mday;
+  t.Hour = tm.tm_hour;
+  t.Minute = tm.tm_min;
+  return t;
+}
+
+void SetUtcTimeOverride(const TUtcTime* fixed) {
+  if (fixed)
+    gFixedUtc = *fixed;
+  else
+    gFixedUtc.reset();
 }

@@ -156,9 +156,10 @@ TEST_F(Settings, InfoDialogDoneComposesTheFieldsAndWritesTheProfile) {
   EXPECT_STREQ(c->UnprotoPath, "WIDE1-1,WIDE2-1");
   EXPECT_STREQ(c->Latitude, "0500.07S");
   EXPECT_STREQ(c->Longitude, "12359.99E");
-  // An INI file keeps no blanks at the ends of a value.
+  // An INI file keeps no blanks at the ends of a value. A profile written for the first
+  // time names the standard layout.
   EXPECT_EQ(ReadFile(ProfileName),
-            "[Skelvane]\nCallsign = N0CALL-15\nUnprotoPath = WIDE1-1,WIDE2-1\nLatitude = 0500.07S\n"
+            "[Skelvane]\nReportLayout = standard\nCallsign = N0CALL-15\nUnprotoPath = WIDE1-1,WIDE2-1\nLatitude = 0500.07S\n"
             "Longitude = 12359.99E\n");
   TSetupSequence setup(*c);
   setup.StartProgramming();
