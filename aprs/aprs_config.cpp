@@ -30,6 +30,18 @@ int16 ParseInterval(std::string_view text, int16 def) {
   return static_cast<int16>(value);
 }
 
+TReportLayout ParseReportLayout(std::string_view text) {
+  constexpr std::string_view standard = "standard";
+  if (text.size() != standard.size()) return TReportLayout::Classic;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((text[i] | 0x20) != standard[i]) return TReportLayout::Classic;
+  return TReportLayout::Standard;
+}
+
+const char* ReportLayoutName(TReportLayout layout) {
+  return layout == TReportLayout::Standard ? "standard" : "classic";
+}
+
 TAprsConfig::TAprsConfig(TWindow* owner) : ProfilePath(ProfilePathIn("")), Owner(owner) {
   ReadBeaconData();
 }
@@ -39,6 +51,10 @@ void TAprsConfig::ReadProfile(const char* key, char* buf, int size) const {
 }
 
 void TAprsConfig::WriteProfile(const char* key, const char* value) const {
+  // The first write creates the profile: it names the layout, so that a station set up
+  // now stays with what it sent from the start.
+  if (!FileInfo(ProfilePath.c_str()).Exists)
+    WritePrivateProfileString(ProfileSection, "ReportLayout", ReportLayoutName(ReportLayout), ProfilePath.c_str());
   WritePrivateProfileString(ProfileSection, key, value, ProfilePath.c_str());
 }
 
@@ -56,4 +72,9 @@ void TAprsConfig::ReadBeaconData() {
   PositInterval = ParseInterval(text, PositInterval);
   ReadProfile("BeaconInterval", text, sizeof text);
   BeaconInterval = ParseInterval(text, BeaconInterval);
+  ReadProfile("ReportLayout", text, sizeof text);
+  if (*text)
+    ReportLayout = ParseReportLayout(text);
+  else if (FileInfo(ProfilePath.c_str()).Exists)
+    ReportLayout = TReportLayout::Classic;  // an existing station's frames do not change
 }

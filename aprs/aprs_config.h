@@ -1,4 +1,5 @@
-// The APRS settings: callsign, path, position, beacon text and the two send intervals,
+// The APRS settings: callsign, path, position, beacon text, the two send intervals and
+// the layout of what is sent,
 // kept in memory and in the private profile "SKELVANE.INI", section "Skelvane". The
 // TNC's set-up dialogue (aprs/setup_sequence.h) reads the four station values into it.
 #pragma once
@@ -21,6 +22,12 @@ constexpr int LatitudeSize = 9;   // "DDMM.hhN"
 constexpr int LongitudeSize = 10;  // "DDDMM.hhW"
 constexpr int PersonalBeaconSize = 24;
 
+// The layout of the weather report and the beacon on the air (profile key "ReportLayout").
+enum class TReportLayout : int16 {
+  Classic,   // the program's own layout, which the stations that rely on it read
+  Standard,  // the complete weather report and the status report of APRS 1.0.1
+};
+
 class TAprsConfig {
 public:
   // Reads the beacon text and the intervals from the profile in the current directory;
@@ -41,8 +48,9 @@ public:
   // "Done" writes them back.
   void EditBeaconData();
 
-  // Reads "PersonalBeacon", "PositInterval" and "BeaconInterval"; the intervals fall
-  // back to the values in memory.
+  // Reads "PersonalBeacon", "PositInterval", "BeaconInterval" and "ReportLayout"; the
+  // intervals fall back to the values in memory, the layout to classic when the
+  // profile lacks the key (and to the value in memory while there is no profile).
   void ReadBeaconData();
   // Reads "Callsign", "UnprotoPath", "Latitude" and "Longitude": the four station values
   // of a TNC that has none to read back (a KISS TNC).
@@ -56,6 +64,8 @@ public:
   char PersonalBeacon[PersonalBeaconSize] = {};
   int16 PositInterval = 5;
   char UnprotoPath[UnprotoPathSize] = {};
+  // Standard until a profile exists: a profile written for the first time gets it.
+  TReportLayout ReportLayout = TReportLayout::Standard;
   TWindow* Owner;  // not owned
   // The values go into AX.25 frames of the program's own (a KISS TNC): the info dialog
   // refuses a callsign or path that such a frame cannot carry.
@@ -76,3 +86,8 @@ std::string ProfilePathIn(const std::string& dir);
 // An interval as the profile holds it: a plain decimal number, an optional minus and
 // digits only, brought into 0..99; anything else gives def.
 int16 ParseInterval(std::string_view text, int16 def);
+
+// The layout as the profile holds it: "standard" in any case, anything else classic.
+TReportLayout ParseReportLayout(std::string_view text);
+// "classic" or "standard".
+const char* ReportLayoutName(TReportLayout layout);

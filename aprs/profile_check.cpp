@@ -33,9 +33,11 @@ bool TAprsConfig::EditTncInfo() {
 
 void TAprsConfig::EditBeaconData() {
   ReadBeaconData();
-  TAPRSBeaconDialog dialog(Owner, "APRSBeaconDialog", PersonalBeacon, &PositInterval, &BeaconInterval);
+  TAPRSBeaconDialog dialog(Owner, "APRSBeaconDialog", PersonalBeacon, &PositInterval, &BeaconInterval,
+                           &ReportLayout);
   if (dialog.Execute() == IDCANCEL) return;
   WriteProfile("PersonalBeacon", PersonalBeacon);
   WriteProfile("PositInterval", std::to_string(PositInterval).c_str());
   WriteProfile("BeaconInterval", std::to_string(BeaconInterval).c_str());
+  WriteProfile("ReportLayout", ReportLayoutName(ReportLayout));
 }

@@ -129,8 +129,12 @@ void TGetAPRSInfoDialog::Done() {
 // --- beacon data ---
 
 TAPRSBeaconDialog::TAPRSBeaconDialog(TWindow* parent, const char* name, char* beacon, int16* positInterval,
-                                     int16* beaconInterval)
-    : TDialog(parent, name), BeaconTarget(beacon), PositTarget(positInterval), BeaconIntervalTarget(beaconInterval) {}
+                                     int16* beaconInterval, TReportLayout* layout)
+    : TDialog(parent, name),
+      BeaconTarget(beacon),
+      PositTarget(positInterval),
+      BeaconIntervalTarget(beaconInterval),
+      LayoutTarget(layout) {}
 
 void TAPRSBeaconDialog::SetupWindow() {
   TDialog::SetupWindow();
@@ -142,6 +146,7 @@ void TAPRSBeaconDialog::SetupWindow() {
   }
   PositEdit.SetText(std::to_string(*PositTarget).c_str());
   IntervalEdit.SetText(std::to_string(*BeaconIntervalTarget).c_str());
+  StandardBox.SetCheck(*LayoutTarget == TReportLayout::Standard);
 }
 
 bool TAPRSBeaconDialog::CanClose() {
@@ -160,4 +165,5 @@ void TAPRSBeaconDialog::Done() {
   CopyCut(BeaconTarget, PersonalBeaconSize, SkipBlanks(BeaconEdit.GetText().c_str()));
   *PositTarget = static_cast<int16>(std::stoi("0" + PositEdit.GetText()));
   *BeaconIntervalTarget = static_cast<int16>(std::stoi("0" + IntervalEdit.GetText()));
+  *LayoutTarget = StandardBox.IsChecked() ? TReportLayout::Standard : TReportLayout::Classic;
 }

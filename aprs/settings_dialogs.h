@@ -1,5 +1,5 @@
 // The two settings dialogs: the TNC / APRS info dialog (callsign, path, position) and
-// the beacon data dialog (beacon text, intervals). Each fills its controls from the
+// the beacon data dialog (beacon text, intervals, layout). Each fills its controls from the
 // fields it is given when it opens and writes them back only on "Done".
 #pragma once
 #include <string>
@@ -47,7 +47,7 @@ public:
 class TAPRSBeaconDialog : public TDialog {
 public:
   TAPRSBeaconDialog(TWindow* parent, const char* name, char* beacon, int16* positInterval,
-                    int16* beaconInterval);
+                    int16* beaconInterval, TReportLayout* layout);
   void SetupWindow() override;
   bool CanClose() override;
   void Done() override;
@@ -55,7 +55,9 @@ public:
   char* BeaconTarget;  // PersonalBeaconSize characters with the terminator; not owned
   int16* PositTarget;
   int16* BeaconIntervalTarget;
+  TReportLayout* LayoutTarget;
   TEdit BeaconEdit{this, IDC_BEACONTEXT, PersonalBeaconSize};
   TEdit PositEdit{this, IDC_POSITINTERVAL, 3};
   TEdit IntervalEdit{this, IDC_BEACONINTERVAL, 3};
+  TCheckBox StandardBox{this, IDC_STANDARDLAYOUT};  // ticked: the standard layout
 };

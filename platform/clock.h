@@ -1,4 +1,5 @@
-// The computer's local time, as the clock check of the station needs it.
+// The computer's clock: its local time, as the clock check of the station needs it,
+// and its UTC time, which stamps the standard reports.
 #pragma once
 
 struct TLocalTime {
@@ -10,3 +11,14 @@ struct TLocalTime {
 TLocalTime GetLocalTime();
 // Tests fix the clock with a value; null returns to the real clock.
 void SetLocalTimeOverride(const TLocalTime* fixed);
+
+// The computer's clock in UTC, to the minute.
+struct TUtcTime {
+  int MonthDay = 1;  // 1..31
+  int Hour = 0;      // 0..23
+  int Minute = 0;    // 0..59
+};
+
+TUtcTime GetUtcTime();
+// Tests fix the UTC clock with a value; null returns to the real clock.
+void SetUtcTimeOverride(const TUtcTime* fixed);

@@ -1,5 +1,5 @@
 // Control objects of a dialog: an edit whose text is limited and read back with the
-// same bound, and a push button whose caption can change. Each addresses its control
+// same bound, a push button whose caption can change, and a check box. Each addresses its control
 // in the dialog's template by id.
 #pragma once
 #include <string>
@@ -25,6 +25,17 @@ public:
   TButton(TDialog* parent, int id);
   void SetCaption(const char* caption);
   std::string GetCaption() const;
+  int Id;
+
+private:
+  TDialog* Parent;
+};
+
+class TCheckBox {
+public:
+  TCheckBox(TDialog* parent, int id);
+  void SetCheck(bool checked);
+  bool IsChecked() const;
   int Id;
 
 private:

@@ -34,6 +34,9 @@ public:
   // The most characters the user can type into an edit; 0 for no limit.
   void LimitItemText(int id, int limit);
   int GetItemLimit(int id) const;
+  // The state of a check box, as the user left it while the dialog is open.
+  void CheckItem(int id, bool checked);
+  bool IsItemChecked(int id) const;
   // Presses a button as the user would.
   void PressButton(int id) { EvCommand(id); }
 
@@ -45,6 +48,7 @@ protected:
     int Id;
     std::string Text;
     int Limit = 0;
+    bool Checked = false;
   };
   TItem& Item(int id);
   std::vector<TItem> Items;

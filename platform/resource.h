@@ -20,7 +20,7 @@ struct TMenuTemplate {
   std::vector<TMenuItemTemplate> Popups;
 };
 
-enum class TControlKind { PushButton, DefPushButton, Edit, Static, Icon, Custom };
+enum class TControlKind { PushButton, DefPushButton, Edit, Static, Icon, Custom, CheckBox };
 
 // Positions and sizes are in dialog units: x/4 and y/8 of the dialog base units.
 struct TControlTemplate {

@@ -36,7 +36,7 @@ const TDialogTemplate GetAPRSInfoDialog{
 const TDialogTemplate APRSBeaconDialog{
     "APRSBeaconDialog",
     "APRS Beacon Data",
-    18, 18, 180, 79,
+    18, 18, 180, 95,
     {
         {K::Static, -1, "Personal beacon text:", 10, 5, 75, 8},
         {K::Edit, IDC_BEACONTEXT, "", 85, 4, 80, 12},
@@ -44,7 +44,8 @@ const TDialogTemplate APRSBeaconDialog{
         {K::Edit, IDC_POSITINTERVAL, "", 90, 23, 16, 12},
         {K::Static, -1, "Beacon interval (mins):", 10, 45, 75, 8},
         {K::Edit, IDC_BEACONINTERVAL, "", 90, 43, 16, 12},
-        {K::DefPushButton, 1, "Done", 0, 65, 180, 14},
+        {K::CheckBox, IDC_STANDARDLAYOUT, "Standard APRS weather layout", 10, 62, 160, 12},
+        {K::DefPushButton, 1, "Done", 0, 81, 180, 14},
     }};
 }  // namespace
 

@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps imagemagick
-  xdotool direwolf
+  xdotool direwolf nodejs npm
   clang-14 libclang-rt-14-dev
 )
 missing=()

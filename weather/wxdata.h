@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/types.h"
 #include "weather/day_set.h"
+#include "weather/rain_history.h"
 #include "weather/readings.h"
 
 // What a load found in the day file.
@@ -65,6 +66,7 @@ public:
   TYearReading Year;
   TDaySet Today;
   TDaySet Yesterday;
+  TRainHistory RainHistory;  // the rain count of today's and yesterday's slots
   int16 LastSlot = -1;  // slot of the previous record
   int16 SummaryStep = 0;
   char SummaryText[128] = {};

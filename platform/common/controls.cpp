@@ -20,3 +20,9 @@ TButton::TButton(TDialog* parent, int id) : Id(id), Parent(parent) {}
 void TButton::SetCaption(const char* caption) { Parent->SetItemText(Id, caption); }
 
 std::string TButton::GetCaption() const { return Parent->GetItemText(Id); }
+
+TCheckBox::TCheckBox(TDialog* parent, int id) : Id(id), Parent(parent) {}
+
+void TCheckBox::SetCheck(bool checked) { Parent->CheckItem(Id, checked); }
+
+bool TCheckBox::IsChecked() const { return Parent->IsItemChecked(Id); }

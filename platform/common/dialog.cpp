@@ -14,7 +14,7 @@ TDialog::TDialog(TWindow* parent, const char* templateName)
     Attr.H = Template->H * du.y / 8;
     Caption = Template->Caption ? Template->Caption : "";
     for (const auto& c : Template->Controls)
-      if (c.Id != -1) Items.push_back({c.Id, c.Text ? c.Text : "", 0});
+      if (c.Id != -1) Items.push_back({c.Id, c.Text ? c.Text : "", 0, false});
   }
 }
 
@@ -61,7 +61,7 @@ void TDialog::EvCommand(int id) {
 TDialog::TItem& TDialog::Item(int id) {
   for (auto& item : Items)
     if (item.Id == id) return item;
-  Items.push_back({id, "", 0});
+  Items.push_back({id, "", 0, false});
   return Items.back();
 }
 
@@ -85,4 +85,17 @@ std::string TDialog::GetItemText(int id) const {
   for (const auto& item : Items)
     if (item.Id == id) return item.Text;
   return "";
+}
+
+void TDialog::CheckItem(int id, bool checked) {
+  Item(id).Checked = checked;
+  if (Peer) PeerItemCheckChanged(*this, id, checked);
+}
+
+bool TDialog::IsItemChecked(int id) const {
+  bool checked = false;
+  if (Peer && PeerReadItemCheck(*this, id, checked)) return checked;
+  for (const auto& item : Items)
+    if (item.Id == id) return item.Checked;
+  return false;
 }

@@ -25,6 +25,9 @@ void PeerEndModal(TDialog& d);
 void PeerItemTextChanged(TDialog& d, int id, const std::string& text);
 // Reads back what the user typed into an edit; false when the backend keeps nothing.
 bool PeerReadItemText(const TDialog& d, int id, std::string& text);
+void PeerItemCheckChanged(TDialog& d, int id, bool checked);
+// Reads back whether the user ticked a check box; false when the backend keeps nothing.
+bool PeerReadItemCheck(const TDialog& d, int id, bool& checked);
 
 // Forgets the message boxes posted and not yet shown (a test starting afresh).
 void DropPostedMessageBoxes();

@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
@@ -68,6 +69,13 @@ Fl_Widget* MakeControl(const TControlTemplate& c, const std::string& text, int l
       b->callback(Pressed, reinterpret_cast<void*>(static_cast<std::intptr_t>(c.Id)));
       return b;
     }
+    case TControlKind::CheckBox: {
+      auto* b = new Fl_Check_Button(x, y, w, h);
+      b->copy_label(text.c_str());
+      b->labelfont(font.Face);
+      b->labelsize(font.Size);
+      return b;
+    }
     case TControlKind::Edit: {
       auto* e = new Fl_Input(x, y, w, h);
       e->textfont(font.Face);
@@ -115,6 +123,7 @@ void BuildDialogControls(TDialog& d, TPane& pane, std::vector<std::pair<int, Fl_
                                                                          : d.GetItemText(c.Id);
     Fl_Widget* widget = MakeControl(c, text, c.Id == -1 ? 0 : d.GetItemLimit(c.Id), pane);
     if (!widget) continue;
+    if (auto* box = dynamic_cast<Fl_Check_Button*>(widget)) box->value(d.IsItemChecked(c.Id) ? 1 : 0);
     pane.add(widget);
     controls.emplace_back(c.Id, widget);
   }
@@ -161,5 +170,16 @@ bool PeerReadItemText(const TDialog& d, int id, std::string& text) {
   const Fl_Input* e = FindControl<Fl_Input>(d, id);
   if (!e) return false;
   text = e->value();
+  return true;
+}
+
+void PeerItemCheckChanged(TDialog& d, int id, bool checked) {
+  if (auto* b = FindControl<Fl_Check_Button>(d, id)) b->value(checked ? 1 : 0);
+}
+
+bool PeerReadItemCheck(const TDialog& d, int id, bool& checked) {
+  const Fl_Check_Button* b = FindControl<Fl_Check_Button>(d, id);
+  if (!b) return false;
+  checked = b->value() != 0;
   return true;
 }

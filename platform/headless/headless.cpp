@@ -218,6 +218,8 @@ void PeerRunModal(TDialog& d) {
 void PeerEndModal(TDialog&) {}
 void PeerItemTextChanged(TDialog&, int, const std::string&) {}
 bool PeerReadItemText(const TDialog&, int, std::string&) { return false; }
+void PeerItemCheckChanged(TDialog&, int, bool) {}
+bool PeerReadItemCheck(const TDialog&, int, bool&) { return false; }
 
 int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned flags) {
   headless::TBox box{owner ? owner->Handle : 0, text ? text : "", caption ? caption : "", flags};

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "aprs/aprs_config.h"
+#include "platform/clock.h"
 #include "tests/support/example_readings.h"
 #include "tests/support/files.h"
 #include "tests/support/pty.h"
@@ -25,6 +26,7 @@ struct AirSchedule : ::testing::Test {
     SetExampleReadings(Wx);
     std::strcpy(Config.Latitude, "4000.00N");
     std::strcpy(Config.Longitude, "09000.00W");
+    Config.ReportLayout = TReportLayout::Classic;  // what a profile without the key gives
   }
 };
 
@@ -74,6 +76,31 @@ TEST_F(AirSchedule, AnUnwritableLogLosesTheLineButNotTheString) {
   std::filesystem::create_directory(AirLogName);  // cannot be opened as a file
   EXPECT_NE(Schedule.NextDue(Wx, Config), "");
   EXPECT_EQ(Schedule.NextWxReport, 14 * 60 + 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The standard layout goes through the same schedule and the same log, stamped with
+// the computer's UTC clock; the log line keeps the station's minute.
+TEST_F(AirSchedule, StandardLayoutSameScheduleAndLog) {
+  Config.ReportLayout = TReportLayout::Standard;
+  const TUtcTime utc{15, 19, 5};
+  SetUtcTimeOverride(&utc);
+  FirstRecord = 1;  // no record yet: only the beacon, whose stamp is the computer's
+  EXPECT_EQ(Schedule.NextDue(Wx, Config), ">151905zSkelvane v0.1:\r");
+  EXPECT_EQ(Schedule.NextWxReport, -1);
+  EXPECT_EQ(Schedule.NextDue(Wx, Config), "");
+
+  FirstRecord = 0;
+  Wx.RainHistory.Take(static_cast<int16>(Wx.Time.Value / 5), 12);
+  EXPECT_EQ(Schedule.NextDue(Wx, Config), "/151905z4000.00N/09000.00W_270/008g015t045r...p...P...h65b10132U2k\r");
+  EXPECT_EQ(Schedule.NextWxReport, 14 * 60 + 10);
+  SetUtcTimeOverride(nullptr);
+  EXPECT_EQ(ReadFile(AirLogName),
+            "14:05 Beacon string built: >151905zSkelvane v0.1:\r\r\n"
+            "14:05 WxData string built: /151905z4000.00N/09000.00W_270/008g015t045r...p...P...h65b10132U2k\r\r\n");
 }
 
 }  // namespace

@@ -201,8 +201,9 @@ TEST_F(Tnc, WithoutAProfileTheInfoDialogProgramsTheTncBeforeConverse) {
   // Not yet in converse mode, so no 0x03 before the settings.
   EXPECT_EQ(tnc.Received,
             "\x03" "ECHO\rMYcall\rUnproto\rBText\rBEACON E 0\rMYcall N0CALL-3\rUnproto APRS via WIDE1-1\rCONV\r");
+  // A profile written for the first time names the standard layout.
   EXPECT_EQ(ReadFile(ProfileName),
-            "[Skelvane]\nCallsign = N0CALL-3\nUnprotoPath = WIDE1-1\nLatitude = 4903.50N\nLongitude = 07201.75W\n");
+            "[Skelvane]\nReportLayout = standard\nCallsign = N0CALL-3\nUnprotoPath = WIDE1-1\nLatitude = 4903.50N\nLongitude = 07201.75W\n");
   EXPECT_EQ(tnc.Tnc.Settings().MyCall, "N0CALL-3");
 
   // Confirmed again from the menu while in converse mode: 0x03 alone first, then one
@@ -225,7 +226,7 @@ TEST_F(Tnc, WithoutAProfileTheInfoDialogProgramsTheTncBeforeConverse) {
   EXPECT_EQ(tnc.Serve(), "CONV\r");
   EXPECT_EQ(Win->ConverseMode(), 1);
   ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
-  EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL-4>APRS,WIDE1-1:/", 0), 0u);
+  EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL-4>APRS,WIDE1-1:", 0), 0u) << tnc.OnAir[0];
 }
 
 TEST_F(Tnc, WhatSendsTheCycleBackToConverse) {

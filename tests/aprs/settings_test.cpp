@@ -156,9 +156,10 @@ TEST_F(Settings, InfoDialogDoneComposesTheFieldsAndWritesTheProfile) {
   EXPECT_STREQ(c->UnprotoPath, "WIDE1-1,WIDE2-1");
   EXPECT_STREQ(c->Latitude, "0500.07S");
   EXPECT_STREQ(c->Longitude, "12359.99E");
-  // An INI file keeps no blanks at the ends of a value.
+  // An INI file keeps no blanks at the ends of a value. A profile written for the first
+  // time names the standard layout.
   EXPECT_EQ(ReadFile(ProfileName),
-            "[Skelvane]\nCallsign = N0CALL-15\nUnprotoPath = WIDE1-1,WIDE2-1\nLatitude = 0500.07S\n"
+            "[Skelvane]\nReportLayout = standard\nCallsign = N0CALL-15\nUnprotoPath = WIDE1-1,WIDE2-1\nLatitude = 0500.07S\n"
             "Longitude = 12359.99E\n");
   TSetupSequence setup(*c);
   setup.StartProgramming();
@@ -281,7 +282,8 @@ TEST_F(Settings, BeaconDialogClampsRereadsAndWrites) {
   EXPECT_EQ(c.PositInterval, 10);
   EXPECT_EQ(c.BeaconInterval, 0);
   EXPECT_EQ(ReadFile(ProfileName),
-            "[Skelvane]\nPersonalBeacon = Home QTH, 73 de N0CA\nPositInterval = 10\nBeaconInterval = 0\n");
+            "[Skelvane]\nPersonalBeacon = Home QTH, 73 de N0CA\nPositInterval = 10\nBeaconInterval = 0\n"
+            "ReportLayout = classic\n");
 
   Operator([](TDialog& d) {
     headless::TypeText(d, 510, "5x");
@@ -293,6 +295,44 @@ TEST_F(Settings, BeaconDialogClampsRereadsAndWrites) {
   c.EditBeaconData();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Intervals must be in the range 0 to 99!"});
   EXPECT_EQ(c.PositInterval, 5);
+}
+
+// The layout's check box shows the profile's layout and writes what the operator left.
+TEST_F(Settings, BeaconDialogCheckBoxHoldsTheLayout) {
+  struct {
+    const char* Profile;  // null: none yet
+    bool Shown;           // ticked when the dialog opens
+    bool Tick;            // what the operator leaves it at
+    const char* Written;
+  } cases[] = {
+      {nullptr, true, true, "[Skelvane]\nReportLayout = standard\nPersonalBeacon = \nPositInterval = 5\nBeaconInterval = 10\n"},
+      {nullptr, true, false, "[Skelvane]\nReportLayout = classic\nPersonalBeacon = \nPositInterval = 5\nBeaconInterval = 10\n"},
+      {"[Skelvane]\nPositInterval=5\n", false, true, "[Skelvane]\nPositInterval = 5\nPersonalBeacon = \nBeaconInterval = 10\nReportLayout = standard\n"},
+      {"[Skelvane]\nReportLayout=STANDARD\n", true, false, "[Skelvane]\nReportLayout = classic\nPersonalBeacon = \nPositInterval = 5\nBeaconInterval = 10\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(ProfileName);
+    if (c.Profile) WriteProfile(c.Profile);
+    TAprsConfig config(&Owner);
+    bool shown = !c.Shown;
+    Operator([&](TDialog& d) {
+      shown = d.IsItemChecked(530);
+      d.CheckItem(530, c.Tick);
+      d.PressButton(IDOK);
+    });
+    config.EditBeaconData();
+    EXPECT_EQ(shown, c.Shown) << (c.Profile ? c.Profile : "no profile");
+    EXPECT_EQ(config.ReportLayout, c.Tick ? TReportLayout::Standard : TReportLayout::Classic);
+    EXPECT_EQ(ReadFile(ProfileName), c.Written) << (c.Profile ? c.Profile : "no profile");
+  }
+  // Closed without "Done", the layout stays.
+  TAprsConfig config(&Owner);
+  Operator([](TDialog& d) {
+    d.CheckItem(530, true);
+    d.PressButton(IDCANCEL);
+  });
+  config.EditBeaconData();
+  EXPECT_EQ(config.ReportLayout, TReportLayout::Classic);
 }
 
 // The beacon text goes on the air as typed: a control character in it is refused.

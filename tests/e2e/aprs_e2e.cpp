@@ -231,3 +231,38 @@ TEST_F(AprsE2E, WithoutAProfileTheOperatorConfirmsTheStationInTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The layout's check box on screen: ticked from the keyboard, it writes the standard
+// layout to a profile that had none, and what goes on the air changes with it.
+TEST_F(AprsE2E, TheBeaconDataCheckBoxSwitchesToTheStandardLayout) {
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary) << Profile;
+  Start({});
+  ASSERT_TRUE(WaitFor(60000, [&] { return !OnAir().empty(); })) << ReadFile(Record);
+  EXPECT_EQ(OnAir()[0].find(":/", 0), 19u) << "classic without the key: " << OnAir()[0];
+  std::string main = OnDisplay(X.Display(), "xdotool search --name '^Skelvane$'");
+  ASSERT_FALSE(main.empty());
+  main = main.substr(0, main.find('\n'));
+  OnDisplay(X.Display(), "xdotool windowfocus --sync " + main + " key alt+s");
+  OnDisplay(X.Display(), "xdotool key u");
+  std::string dialog;
+  ASSERT_TRUE(WaitFor(10000, [&] {
+    dialog = OnDisplay(X.Display(), "xdotool search --name '^APRS Beacon Data$'");
+    return !dialog.empty();
+  })) << "the beacon data dialog did not open";
+  dialog = dialog.substr(0, dialog.find('\n'));
+  // The beacon text edit has the focus: past the two interval edits to the check box.
+  Operate(dialog, "key Tab Tab Tab space");
+  Operate(dialog, "key Return");
+  ASSERT_TRUE(WaitFor(10000, [&] {
+    return ReadFile(Dir.Path() + "/SKELVANE.INI").find("ReportLayout = standard\n") != std::string::npos;
+  })) << ReadFile(Dir.Path() + "/SKELVANE.INI");
+  const size_t sent = OnAir().size();
+  ASSERT_TRUE(WaitFor(30000, [&] { return OnAir().size() > sent; }));
+  const std::string next = OnAir()[sent];
+  EXPECT_TRUE(std::regex_match(next, std::regex("N0CALL>APRS,WIDE2-2:(/\\d{6}z.*U2k|>\\d{6}zSkelvane v0.1:E2E station)")))
+      << next;
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,4 +144,24 @@ TEST(Clock, OverrideFixesTheLocalTime) {
   EXPECT_EQ(GetLocalTime().YearsSince1900, 97);
   SetLocalTimeOverride(nullptr);
   EXPECT_GE(GetLocalTime().YearsSince1900, 100);
+}
+
+// The UTC reading follows the system clock when not fixed: compared with gmtime of a
+// moment taken around it (a minute may turn between the two readings).
+TEST(Clock, UtcReadingFollowsTheSystemClockUnlessFixed) {
+  const TUtcTime fixed{31, 23, 59};
+  SetUtcTimeOverride(&fixed);
+  EXPECT_EQ(GetUtcTime().MonthDay, 31);
+  EXPECT_EQ(GetUtcTime().Hour, 23);
+  EXPECT_EQ(GetUtcTime().Minute, 59);
+  SetUtcTimeOverride(nullptr);
+  const std::time_t before = std::time(nullptr);
+  const TUtcTime now = GetUtcTime();
+  const std::time_t after = std::time(nullptr);
+  auto matches = [&](std::time_t t) {
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return tm.tm_mday == now.MonthDay && tm.tm_hour == now.Hour && tm.tm_min == now.Minute;
+  };
+  EXPECT_TRUE(matches(before) || matches(after));
 }

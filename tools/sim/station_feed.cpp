@@ -40,6 +40,8 @@ std::vector<std::string> TStationFeed::Next() {
   }
   LastModelRain = s.Rain;
   s.Rain = static_cast<int16_t>(static_cast<uint16_t>(RainCounter));
+  for (const TRainPoint& p : Config.RainScript)
+    if (p.Record <= Count) s.Rain = static_cast<int16_t>(static_cast<uint16_t>(p.Count));
   LastSample = s;
   ++Count;
 

@@ -8,6 +8,12 @@
 
 #include "tools/sim/station_sim.h"
 
+// A step of a scripted rain counter: from this record on it reads Count.
+struct TRainPoint {
+  long Record = 0;  // counted from 0
+  int Count = 0;    // hundredths of an inch; a fall is a reset of the station
+};
+
 struct TStationFeedConfig {
   int StartDay = 0;        // station clock at the first record: day of the year
   int StartSecond = 0;     // and second of the day
@@ -18,6 +24,8 @@ struct TStationFeedConfig {
   long JumpAt = -1;        // from this record on the clock is set off by JumpMinutes
   int JumpMinutes = 0;
   uint32_t Seed = 1;
+  // In record order. Before its first step the counter is the model's.
+  std::vector<TRainPoint> RainScript;
 };
 
 class TStationFeed {

@@ -31,7 +31,9 @@ const char kStationUsage[] =
     "  --crlf               end lines with CR LF instead of CR\n"
     "  --jump-at N          the station clock jumps before record N (counted from 0)\n"
     "  --jump-minutes M     by M minutes, negative sets it back (default -60)\n"
-    "  --seed N             weather of another seed (default 1)\n";
+    "  --seed N             weather of another seed (default 1)\n"
+    "  --rain N=C[,N=C...]  the rain counter reads C (hundredths of an inch) from record N\n"
+    "                       on; a fall is a reset of the station (default: the model's)\n";
 
 namespace {
 
@@ -99,6 +101,13 @@ bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, 
     } else if (opt == "--jump-minutes") {
       if (!r.Int(opt, -527040, 527040, n, error)) return false;
       o.JumpMinutes = static_cast<int>(n);
+    } else if (opt == "--rain") {
+      std::vector<TRainPoint> steps;
+      if (!r.Value(opt, o.RainScript, error)) return false;
+      if (!ParseRainScript(o.RainScript, steps)) {
+        error = "--rain takes RECORD=COUNT pairs, records rising, e.g. 0=100,60=105";
+        return false;
+      }
     } else if (opt == "--seed") {
       if (!r.Int(opt, 0, 4294967295L, n, error)) return false;
       o.Seed = static_cast<uint32_t>(n);
@@ -110,6 +119,21 @@ bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, 
   if (!o.Device.empty() && o.ToStdout) {
     error = "--device and --stdout exclude each other";
     return false;
+  }
+  return true;
+}
+
+bool ParseRainScript(const std::string& text, std::vector<TRainPoint>& out) {
+  out.clear();
+  std::stringstream ss(text);
+  for (std::string step; std::getline(ss, step, ',');) {
+    const size_t eq = step.find('=');
+    long record = 0, count = 0;
+    if (eq == std::string::npos || !ParseLong(step.substr(0, eq), 0, 1000000000, record) ||
+        !ParseLong(step.substr(eq + 1), 0, 65535, count))
+      return false;
+    if (!out.empty() && record <= out.back().Record) return false;
+    out.push_back({record, static_cast<int>(count)});
   }
   return true;
 }
@@ -133,6 +157,7 @@ long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<
   c.JumpAt = o.JumpAt;
   c.JumpMinutes = o.JumpMinutes;
   c.Seed = o.Seed;
+  ParseRainScript(o.RainScript, c.RainScript);
   TStationFeed feed(c);
   std::ofstream log;
   if (!o.LogFile.empty()) {

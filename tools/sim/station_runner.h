@@ -25,6 +25,7 @@ struct TStationOptions {
   long JumpAt = -1;        // the clock jumps before this record (0-based)
   int JumpMinutes = -60;
   uint32_t Seed = 1;
+  std::string RainScript;  // "N=COUNT,N=COUNT,...": from record N on the rain counter reads COUNT
 };
 
 extern const char kStationUsage[];
@@ -35,3 +36,7 @@ bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, 
 // Sends records to the device until the count is reached or stop is set. Returns the
 // number of records sent, or -1 when the log file cannot be written.
 long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<bool>& stop);
+
+struct TRainPoint;
+// "0=100,60=105": the steps of a scripted rain counter, records rising; false on a mistake.
+bool ParseRainScript(const std::string& text, std::vector<TRainPoint>& out);

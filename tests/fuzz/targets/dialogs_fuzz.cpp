@@ -129,7 +129,8 @@ void BeaconDialog(TFuzzInput& in) {
   const std::string before = beacon;
   int refusals = 0;
   headless::SetDialogHandler([&](TDialog& d) { Act(d, in, {{500, 510, 520}, {}}, refusals); });
-  TAPRSBeaconDialog dialog(nullptr, "APRSBeaconDialog", beacon, &posit, &interval);
+  TReportLayout layout = in.U16() % 2 ? TReportLayout::Standard : TReportLayout::Classic;
+  TAPRSBeaconDialog dialog(nullptr, "APRSBeaconDialog", beacon, &posit, &interval, &layout);
   const int result = dialog.Execute();
   for (const auto& box : headless::MessageBoxes())
     FUZZ_CHECK(box.Text == "Intervals must be in the range 0 to 99!" ||

@@ -102,7 +102,8 @@ void CheckWritten(const std::string& all, size_t& at) {
     FUZZ_CHECK(cr != std::string::npos, "every text written to the TNC ends with a CR");
     const std::string cmd = all.substr(at, cr - at);
     at = cr + 1;
-    bool known = cmd[0] == '/';  // a report or a beacon, "/DDHHMM/..."
+    // A report or a beacon: "/DDHHMM/..." classic, "/DDHHMMz..." or ">DDHHMMz..." standard.
+    bool known = cmd[0] == '/' || cmd[0] == '>';
     for (const char* f : fixed) known = known || cmd == f;
     known = known || cmd.rfind("MYcall ", 0) == 0 || cmd.rfind("Unproto APRS via ", 0) == 0;
     FUZZ_CHECK(known, "only known commands go to the TNC");
