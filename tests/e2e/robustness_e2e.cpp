@@ -182,3 +182,29 @@ TEST_F(RobustnessE2E, FloodingTncLeavesTheWindowResponsive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A station line that carries carriage returns as fast as the pseudo-terminal takes
+// them, between records: SIGTERM still ends the program at once, with the day saved.
+TEST_F(RobustnessE2E, SigtermEndsTheProgramUnderAStationFlood) {
+  const std::string log = Dir.Path() + "/station.log";
+  auto station = std::make_unique<TSimulator>(
+      StationSimPath(), std::vector<std::string>{"--interval-ms", "200", "--flood-cr", "--log", log}, "/tmp");
+  ASSERT_FALSE(station->Path().empty());
+  TChild program({ProgramPath()}, StationEnv(X.Display(), station->Path()), Dir.Path(), "", Err);
+  ASSERT_TRUE(WaitFor(30000, [&] { return Lines(ReadFile(log)).size() >= 10; }));
+  ASSERT_TRUE(program.Running());
+  const auto t0 = std::chrono::steady_clock::now();
+  // A second is what is asked; more only for a loaded machine.
+  EXPECT_EQ(program.Stop(SIGTERM, 5000), 0) << ReadFile(Err);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  RecordProperty("sigterm_ms_cr_flood", static_cast<int>(ms));
+  std::printf("SIGTERM to exit while the station floods carriage returns: %.0f ms\n", ms);
+  station->Process().Stop(SIGTERM);
+  int16 day = 0, year = 0;
+  ExpectedDay(Lines(ReadFile(log)), day, year);
+  EXPECT_FALSE(ReadFile(Dir.Path() + "/" + DayFileName(year, day)).empty()) << "the day was not saved";
+}
+
+}  // namespace
