@@ -1,8 +1,29 @@
 #include "aprs/aprs_config.h"
 
+#include <cstring>
+
 #include "aprs/fixed_text.h"
 #include "platform/file.h"
+#include "platform/msgbox.h"
 #include "platform/profile.h"
+
+namespace {
+bool Digits(std::string_view s, size_t from, size_t to) {
+  for (size_t i = from; i <= to; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+}  // namespace
+
+// "4903.50N"
+bool IsLatitude(std::string_view t) {
+  return t.size() == 8 && Digits(t, 0, 3) && t[4] == '.' && Digits(t, 5, 6) && (t[7] == 'N' || t[7] == 'S');
+}
+
+// "07201.75W"
+bool IsLongitude(std::string_view t) {
+  return t.size() == 9 && Digits(t, 0, 4) && t[5] == '.' && Digits(t, 6, 7) && (t[8] == 'E' || t[8] == 'W');
+}
 
 std::string ProfilePathIn(const std::string& dir) {
   std::string base = dir.empty() ? CurrentDirectory() : dir;
@@ -38,8 +59,16 @@ void TAprsConfig::ReadProfile(const char* key, char* buf, int size) const {
   GetPrivateProfileString(ProfileSection, key, "", buf, size, ProfilePath.c_str());
 }
 
-void TAprsConfig::WriteProfile(const char* key, const char* value) const {
-  WritePrivateProfileString(ProfileSection, key, value, ProfilePath.c_str());
+bool TAprsConfig::WriteProfile(std::initializer_list<std::pair<const char*, const char*>> keys) const {
+  for (const auto& [key, value] : keys) {
+    int error = 0;
+    if (WritePrivateProfileString(ProfileSection, key, value, ProfilePath.c_str(), &error)) continue;
+    // "Could not save /home/op/wx/SKELVANE.INI: Permission denied."
+    const std::string text = "Could not save " + ProfilePath + ": " + std::strerror(error) + ".";
+    MessageBox(Owner, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
 }
 
 void TAprsConfig::ReadBeaconData() {
