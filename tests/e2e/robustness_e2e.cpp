@@ -208,3 +208,32 @@ TEST_F(RobustnessE2E, SigtermEndsTheProgramUnderAStationFlood) {
 }
 
 }  // namespace
+
+namespace {
+
+// The TNC resets behind its live adapter a second after it went into converse mode
+// (its own supply glitched): the report then due goes to its command interpreter,
+// which shows that it is back in command mode; the program reads it back and, finding
+// its factory settings, gives it the confirmed ones. Nothing goes out as NOCALL.
+TEST_F(RobustnessE2E, ATncResetBehindItsLiveAdapterIsGivenTheConfirmedSettingsAgain) {
+  const std::string record = Dir.Path() + "/tnc.bin", monitor = Dir.Path() + "/on-air.txt";
+  auto station = std::make_unique<TSimulator>(StationSimPath(), std::vector<std::string>{"--interval-ms", "500"}, "/tmp");
+  auto tnc = Tnc(record, {"--monitor", monitor, "--reset-after", "1000"});
+  ASSERT_FALSE(station->Path().empty());
+  ASSERT_FALSE(tnc->Path().empty());
+  auto program = Program(station->Path(), tnc->Path());
+  const std::string port = "skelvane: COM2 (" + tnc->Path() + "): ";
+  ASSERT_TRUE(ErrSays(port + "the TNC is back in command mode; reading its settings again\n", 40000)) << ReadFile(Err);
+  ASSERT_TRUE(ErrSays(port + "the TNC lost its settings; programming it from SKELVANE.INI\n", 30000)) << ReadFile(Err);
+  ASSERT_TRUE(WaitFor(30000, [&] { return !ReadFile(monitor).empty(); })) << ReadFile(record);
+  EXPECT_EQ(program->Stop(SIGTERM, 5000), 0);
+  tnc->Process().Stop(SIGTERM);
+  station->Process().Stop(SIGTERM);
+  for (const std::string& frame : Lines(ReadFile(monitor))) EXPECT_EQ(frame.rfind("N0CALL>APRS,WIDE2-2:/", 0), 0u) << frame;
+  const std::string bytes = ReadFile(record);
+  EXPECT_NE(bytes.find("\x03" "MYcall\rUnproto\rBText\rBEACON E 0\rMYcall N0CALL\rUnproto APRS via WIDE2-2\rCONV\r"),
+            std::string::npos)
+      << bytes;
+}
+
+}  // namespace
