@@ -1,6 +1,5 @@
 #include "app/command_tnc.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,7 +9,6 @@
 #include "app/port_watch.h"
 #include "app/tick_counter.h"
 #include "aprs/aprs_config.h"
-#include "platform/comm.h"
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "serial/comm_port.h"
@@ -34,15 +32,6 @@ bool OwnEcho(const char* line) {
     if (std::strncmp(typed, word, n) == 0 && (typed[n] == 0 || typed[n] == ' ')) return true;
   }
   return false;
-}
-
-// One line, in one write, e.g.
-//   skelvane: COM2 (/dev/serial/by-id/usb-FTDI_FT232R-if00-port0): the TNC is back in command mode; reading its settings again
-void TellOnStderr(int16 index, const std::string& what) {
-  const uint16 port = static_cast<uint16>(index + 1);
-  std::string line = "skelvane: COM" + std::to_string(port) + " (" + CommDevicePath(port) + "): " + what + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
 }
 }  // namespace
 

@@ -17,8 +17,9 @@ const TLinkWords LinkWords[] = {
     {"weather station", ""},
     {"TNC", "; reading its settings again"},
 };
+}  // namespace
 
-// One line, in one write, e.g.
+// e.g.
 //   skelvane: COM1 (/dev/serial/by-id/usb-FTDI_FT232R-if00-port0): the weather station is back
 void TellOnStderr(int16 index, const std::string& what) {
   const uint16 port = static_cast<uint16>(index + 1);
@@ -26,7 +27,6 @@ void TellOnStderr(int16 index, const std::string& what) {
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
-}  // namespace
 
 bool TPortWatch::Watch(TLinkKind link, int16 index) {
   if (index < 0 || Ports[index] == nullptr) return false;

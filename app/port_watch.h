@@ -3,6 +3,8 @@
 // standard error and in the status line, and reopened every few seconds at its speed.
 // One watch serves both links, since the status line tells both losses together.
 #pragma once
+#include <string>
+
 #include "app/tick_counter.h"
 #include "platform/types.h"
 
@@ -10,6 +12,9 @@ class TComPorts;
 class TTextLine;
 
 enum class TLinkKind { Station, Tnc };
+
+// One line about the port (index 0 for COM1) on standard error, in one write.
+void TellOnStderr(int16 index, const std::string& what);
 
 // A port whose line hung up, watched for its return.
 struct TPortLoss {

@@ -65,6 +65,21 @@ struct Tnc : AppTest {
     Com[0]->Send(Record(minute) + "\r");
     Pump();
   }
+  // With the matching profile: the station on COM1, the TNC on COM2 through a link as
+  // a USB adapter is reached, read back into converse mode.
+  void ConverseBehindALink(std::unique_ptr<TTestPty>& pty, std::unique_ptr<TTncPeer>& tnc) {
+    std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+    TTestPty& com1 = Present(1);
+    pty = Plug(2);
+    SetClock(10);
+    Start();
+    com1.Send(Record(600) + "\r");
+    Tick();
+    tnc = std::make_unique<TTncPeer>(*pty);
+    tnc->Serve();
+    CountDialogs();
+    ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
+  }
   void CountDialogs(std::function<void(TDialog&)> act = [](TDialog& d) { d.PressButton(IDCANCEL); }) {
     headless::SetDialogHandler([this, act](TDialog& d) {
       ++Dialogs;
@@ -345,17 +360,9 @@ TEST_F(Tnc, BeaconDialogMovesBothDueTimesByTheChangeOfTheIntervals) {
 // The TNC's adapter drops out in converse mode and comes back, as a TNC that lost its
 // power with it: it is read back from the first query and the schedule goes on.
 TEST_F(Tnc, TncThatComesBackIsReadBackAndTheCycleStartsAgain) {
-  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
-  TTestPty& com1 = Present(1);
-  auto pty = Plug(2);
-  SetClock(10);
-  Start();
-  com1.Send(Record(600) + "\r");
-  Tick();
-  auto tnc = std::make_unique<TTncPeer>(*pty);
-  tnc->Serve();
-  CountDialogs();
-  ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
+  std::unique_ptr<TTestPty> pty;
+  std::unique_ptr<TTncPeer> tnc;
+  ASSERT_NO_FATAL_FAILURE(ConverseBehindALink(pty, tnc));
   const int speed = pty->Speed();
 
   testing::internal::CaptureStderr();
@@ -476,17 +483,9 @@ TEST_F(Tnc, ATncBackInCommandModeIsReadBackAndGivenTheConfirmedSettings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
-    TTestPty& com1 = Present(1);
-    auto pty = Plug(2);
-    SetClock(10);
-    Start();
-    com1.Send(Record(600) + "\r");
-    Tick();
-    auto tnc = std::make_unique<TTncPeer>(*pty);
-    tnc->Serve();
-    CountDialogs();
-    ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
+    std::unique_ptr<TTestPty> pty;
+    std::unique_ptr<TTncPeer> tnc;
+    ASSERT_NO_FATAL_FAILURE(ConverseBehindALink(pty, tnc));
 
     testing::internal::CaptureStderr();
     if (c.Event == TEvent::AdapterReturnsReset) {
