@@ -21,6 +21,9 @@ constexpr int16 NoTransmitNotice = -1;
 // for as long as the flood lasts, and the message loop (a SIGTERM with it) unserved;
 // the driver announces again what still waits once the loop has had its turn.
 constexpr int LinesPerNotice = CommQueueBytes / StationRecordLength;
+// The most lines one search of a port takes in a tick: a queue's worth of bytes, each
+// a line at the worst, so that a station is found even among a flood of empty lines.
+constexpr int LinesPerSeek = CommQueueBytes;
 }  // namespace
 
 TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks,
@@ -31,7 +34,7 @@ TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, 
 int16 TStationLink::Seek() {
   for (int16 i = 0; i < ComPortCount; ++i) {
     if (Ports[i] == nullptr) continue;
-    for (int lines = 0; lines < LinesPerNotice && Ports[i]->ReadLine(); ++lines)
+    for (int lines = 0; lines < LinesPerSeek && Ports[i]->ReadLine(); ++lines)
       if (TLoggerRecord(Ports[i]->GetLine()).Valid) return i;
   }
   return -1;

@@ -189,11 +189,16 @@ namespace {
 // them, between records: SIGTERM still ends the program at once, with the day saved.
 TEST_F(RobustnessE2E, SigtermEndsTheProgramUnderAStationFlood) {
   const std::string log = Dir.Path() + "/station.log";
+  // Quiet for the first records, which the program takes; then the flood.
+  constexpr int QuietRecords = 10;
   auto station = std::make_unique<TSimulator>(
-      StationSimPath(), std::vector<std::string>{"--interval-ms", "200", "--flood-cr", "--log", log}, "/tmp");
+      StationSimPath(),
+      std::vector<std::string>{"--interval-ms", "500", "--flood-cr-from", std::to_string(QuietRecords), "--log", log},
+      "/tmp");
   ASSERT_FALSE(station->Path().empty());
   TChild program({ProgramPath()}, StationEnv(X.Display(), station->Path()), Dir.Path(), "", Err);
-  ASSERT_TRUE(WaitFor(30000, [&] { return Lines(ReadFile(log)).size() >= 10; }));
+  ASSERT_TRUE(WaitTaken(*station, log, 3, 30000)) << "the first records did not reach the program";
+  ASSERT_TRUE(WaitFor(30000, [&] { return Lines(ReadFile(log)).size() >= QuietRecords + 3; }));
   ASSERT_TRUE(program.Running());
   const auto t0 = std::chrono::steady_clock::now();
   // A second is what is asked; more only for a loaded machine.

@@ -29,8 +29,9 @@ const char kStationUsage[] =
     "  --garbage            junk lines between the records\n"
     "  --split              write every line in 2 or 3 pieces with small pauses\n"
     "  --crlf               end lines with CR LF instead of CR\n"
-    "  --flood-cr           between the records, carriage returns as fast as the line\n"
-    "                       takes them (a native USB chip ignores the baud rate)\n"
+    "  --flood-cr-from N    after record N (counted from 0), carriage returns between\n"
+    "                       the records, as fast as the line takes them (a native USB\n"
+    "                       chip ignores the baud rate)\n"
     "  --jump-at N          the station clock jumps before record N (counted from 0)\n"
     "  --jump-minutes M     by M minutes, negative sets it back (default -60)\n"
     "  --seed N             weather of another seed (default 1)\n";
@@ -96,8 +97,8 @@ bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, 
       o.Split = true;
     } else if (opt == "--crlf") {
       o.CrLf = true;
-    } else if (opt == "--flood-cr") {
-      o.FloodCr = true;
+    } else if (opt == "--flood-cr-from") {
+      if (!r.Int(opt, 0, 1000000000, o.FloodCrFrom, error)) return false;
     } else if (opt == "--jump-at") {
       if (!r.Int(opt, 0, 1000000000, o.JumpAt, error)) return false;
     } else if (opt == "--jump-minutes") {
@@ -158,9 +159,10 @@ long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
       if (left.count() <= 0 || stop.load()) break;
-      if (o.FloodCr && device.Offer(flood) == 0)
+      const bool flooding = o.FloodCrFrom >= 0 && sent > o.FloodCrFrom;
+      if (flooding && device.Offer(flood) == 0)
         NapFor(1, stop);  // the line is full: the program is reading what waits
-      else if (!o.FloodCr)
+      else if (!flooding)
         NapFor(static_cast<int>(left.count()), stop);
     }
     if (stop.load()) break;
