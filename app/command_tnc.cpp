@@ -1,6 +1,7 @@
 #include "app/command_tnc.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/air_schedule.h"
 #include "app/com_ports.h"
@@ -13,6 +14,26 @@
 #include "serial/comm_port.h"
 #include "ui/text_line.h"
 #include "weather/wxdata.h"
+
+namespace {
+// The first words of the program's own command lines, as the TNC echoes them.
+const char* const OwnCommandWords[] = {"MYcall", "Unproto", "BText", "BEACON", "CONV", "ECHO"};
+
+// A line the TNC's command interpreter started: its prompt, then what was typed.
+bool Prompted(const char* line) { return std::strncmp(line, CommandPrompt, sizeof CommandPrompt - 1) == 0; }
+
+// What follows the prompt is nothing (a TNC that does not echo) or the echo of a command
+// of the program's: "cmd:CONV", "cmd:BEACON E 0".
+bool OwnEcho(const char* line) {
+  const char* typed = line + sizeof CommandPrompt - 1;
+  if (*typed == 0) return true;
+  for (const char* word : OwnCommandWords) {
+    const size_t n = std::strlen(word);
+    if (std::strncmp(typed, word, n) == 0 && (typed[n] == 0 || typed[n] == ' ')) return true;
+  }
+  return false;
+}
+}  // namespace
 
 TCommandTnc::TCommandTnc(TWindow& owner, TComPorts& ports, int16 port, TPortWatch& watch, TTickCounter& ticks,
                          TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule)
@@ -41,12 +62,14 @@ void TCommandTnc::Tick() {
   while (tnc->ReadLine()) {
     const char* line = tnc->GetLine();
     TncLine.SetText(line);
-    if (std::strcmp(line, WhatReply) == 0) ConverseMode = 0;
+    if (ConverseMode == 1 && !ConverseLine(line)) continue;
     const bool querying = Setup.Querying();
     const bool answered = querying && Setup.JudgeReply(line);
     if (querying) Hint.Line(line, answered);
     if (answered) QueryAnswered();
   }
+  // The TNC answers a command at once, with its echo: a "?What?" on a later tick is heard.
+  AfterOwnCommand = false;
   // A TNC that never gives an accepted reply (an empty setting, capitals) would hold
   // the station off the air for good: after a while the setting counts as not given.
   if (Setup.Querying() && Setup.WaitedTooLong()) {
@@ -83,6 +106,41 @@ void TCommandTnc::Tick() {
   }
 }
 
+// In converse mode the TNC passes on what it hears, which is traffic however it reads.
+// Only its command interpreter starts a line with the prompt: after the echo of the
+// program's own command, and otherwise when the TNC is back in command mode (a reset
+// behind a live adapter, with its banner and factory settings) and echoes a report as
+// a command. The TNC's "?What?" counts only as its answer to the program's command.
+bool TCommandTnc::ConverseLine(const char* line) {
+  const bool answer = AfterOwnCommand;
+  AfterOwnCommand = false;
+  if (Prompted(line)) {
+    if (OwnEcho(line)) {
+      AfterOwnCommand = true;
+      return true;
+    }
+    TellOnStderr(TncPort, "the TNC is back in command mode; reading its settings again");
+    PortWatch.ShowStatus("TNC back in command mode.  Reading its settings again.");
+    Ticks.Restart();
+    ReadBackAgain();
+    return false;
+  }
+  if (answer && std::strcmp(line, WhatReply) == 0) ConverseMode = 0;
+  return true;
+}
+
+void TCommandTnc::ReadBackAgain() {
+  // The TNC may have kept its power and its converse mode, or lost its settings with
+  // its power: back to command mode, then read it back as when it was found.
+  ConverseMode = 0;
+  AfterOwnCommand = false;
+  Unattended = true;
+  Setup.StartReadBack();
+  Hint.Reset();
+  Ports[TncPort]->TransmitChar(CommandModeKey);
+  Ports[TncPort]->WriteString(Setup.NextCommand());
+}
+
 void TCommandTnc::QueryAnswered() {
   if (Setup.Querying()) {
     Ports[TncPort]->WriteString(Setup.NextCommand());
@@ -90,7 +148,17 @@ void TCommandTnc::QueryAnswered() {
   }
   Ports[TncPort]->WriteString(BeaconOff);
   Hint.TellIfPromptsOnly(TncPort, Status);
-  if (Settings->CheckProfile()) Setup.StartProgramming();
+  // Nobody need be there when the TNC comes back: settings it lost (its factory ones
+  // after a reset) are given back from the profile, never offered or stored.
+  if (Unattended && Settings->TakeConfirmedSettings()) {
+    Setup.StartProgramming();
+    TellOnStderr(TncPort, std::string("the TNC lost its settings; programming it from ") + ProfileName);
+    PortWatch.ShowStatus((std::string("TNC lost its settings.  Programmed from ") + ProfileName + ".").c_str());
+    Ticks.Restart();
+  } else if (Settings->CheckProfile()) {
+    Setup.StartProgramming();
+  }
+  Unattended = false;
   Owner.EnableMenuItem(CM_TNCINFO, true);
   Owner.EnableMenuItem(CM_USERDATA, true);
 }
@@ -107,13 +175,7 @@ void TCommandTnc::WatchPort() {
   if (!PortWatch.Watch(TLinkKind::Tnc, TncPort)) return;
   PortWatch.ShowStatus("Found TNC again.");
   Ticks.Restart();
-  // The TNC may have kept its power and its converse mode, or lost its settings with
-  // its power: back to command mode, then read it back as when it was found.
-  ConverseMode = 0;
-  Setup.StartReadBack();
-  Hint.Reset();
-  Ports[TncPort]->TransmitChar(CommandModeKey);
-  Ports[TncPort]->WriteString(Setup.NextCommand());
+  ReadBackAgain();
 }
 
 void TCommandTnc::EditTncInfo() {

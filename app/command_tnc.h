@@ -40,6 +40,12 @@ public:
 private:
   void QueryAnswered();
   void SendToAir(const std::string& text);
+  // Judges a line the TNC sent while the program thinks it is in converse mode; false
+  // when it shows the TNC back in command mode, which is then read back.
+  bool ConverseLine(const char* line);
+  // Back to command mode, then read back from the first query; unattended: a TNC
+  // that lost the confirmed settings is given them from the profile.
+  void ReadBackAgain();
   TWindow& Owner;
   TComPorts& Ports;
   int16 TncPort;
@@ -52,4 +58,6 @@ private:
   std::unique_ptr<TAprsConfig> Settings;
   TSetupSequence Setup;
   TKissHint Hint;
+  bool Unattended = false;       // the read-back under way follows a return or a reset
+  bool AfterOwnCommand = false;  // the last line, in this tick, echoed a command of the program's
 };

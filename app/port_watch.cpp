@@ -17,8 +17,9 @@ const TLinkWords LinkWords[] = {
     {"weather station", ""},
     {"TNC", "; reading its settings again"},
 };
+}  // namespace
 
-// One line, in one write, e.g.
+// e.g.
 //   skelvane: COM1 (/dev/serial/by-id/usb-FTDI_FT232R-if00-port0): the weather station is back
 void TellOnStderr(const std::string& name, const std::string& what) {
   std::string line = "skelvane: " + name + ": " + what + "\n";
@@ -26,11 +27,12 @@ void TellOnStderr(const std::string& name, const std::string& what) {
   std::fflush(stderr);
 }
 
+void TellOnStderr(int16 index, const std::string& what) { TellOnStderr(PortName(index), what); }
+
 std::string PortName(int16 index) {
   const uint16 port = static_cast<uint16>(index + 1);
   return "COM" + std::to_string(port) + " (" + CommDevicePath(port) + ")";
 }
-}  // namespace
 
 void TPortWatch::TellLoss(TLinkKind link, const std::string& name) {
   TPortLoss& loss = LossOf(link);

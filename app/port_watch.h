@@ -14,6 +14,13 @@ class TTextLine;
 
 enum class TLinkKind { Station, Tnc };
 
+// One line about a link on standard error, in one write; name is what PortName gives
+// for a COM port (index 0 for COM1), or the TNC's address.
+void TellOnStderr(const std::string& name, const std::string& what);
+void TellOnStderr(int16 index, const std::string& what);
+// "COM1 (/dev/ttyUSB0)"
+std::string PortName(int16 index);
+
 // A port whose line hung up, watched for its return.
 struct TPortLoss {
   int16 Lost = 0;  // 1 from the tick that noticed the loss until the port works again

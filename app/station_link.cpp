@@ -16,6 +16,14 @@
 namespace {
 // The feed reads; nothing waits for the station's transmit buffer to drain.
 constexpr int16 NoTransmitNotice = -1;
+// The most lines one notification takes: as many records as the driver's queue holds.
+// A line that floods faster than it is read would otherwise keep the handler reading
+// for as long as the flood lasts, and the message loop (a SIGTERM with it) unserved;
+// the driver announces again what still waits once the loop has had its turn.
+constexpr int LinesPerNotice = CommQueueBytes / StationRecordLength;
+// The most lines one search of a port takes in a tick: a queue's worth of bytes, each
+// a line at the worst, so that a station is found even among a flood of empty lines.
+constexpr int LinesPerSeek = CommQueueBytes;
 }  // namespace
 
 TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks,
@@ -26,7 +34,7 @@ TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, 
 int16 TStationLink::Seek() {
   for (int16 i = 0; i < ComPortCount; ++i) {
     if (Ports[i] == nullptr) continue;
-    while (Ports[i]->ReadLine())
+    for (int lines = 0; lines < LinesPerSeek && Ports[i]->ReadLine(); ++lines)
       if (TLoggerRecord(Ports[i]->GetLine()).Valid) return i;
   }
   return -1;
@@ -55,7 +63,7 @@ void TStationLink::OnCommNotify(int16 device, uint16 bits) {
   bool rolled = false;
   bool slotDone = false;
   TCommPort* station = Ports[StationPort];
-  while (station->ReadLine()) {
+  for (int lines = 0; lines < LinesPerNotice && station->ReadLine(); ++lines) {
     int16 slotBefore = WxData->LastSlot;
     const TIngestOutcome outcome = WxData->Ingest(station->GetLine());
     // Shown from the message loop, so that records keep coming meanwhile.

@@ -1,8 +1,30 @@
 #include "aprs/aprs_config.h"
 
+#include <cstring>
+#include <vector>
+
 #include "aprs/fixed_text.h"
 #include "platform/file.h"
+#include "platform/msgbox.h"
 #include "platform/profile.h"
+
+namespace {
+bool Digits(std::string_view s, size_t from, size_t to) {
+  for (size_t i = from; i <= to; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+}  // namespace
+
+// "4903.50N"
+bool IsLatitude(std::string_view t) {
+  return t.size() == 8 && Digits(t, 0, 3) && t[4] == '.' && Digits(t, 5, 6) && (t[7] == 'N' || t[7] == 'S');
+}
+
+// "07201.75W"
+bool IsLongitude(std::string_view t) {
+  return t.size() == 9 && Digits(t, 0, 4) && t[5] == '.' && Digits(t, 6, 7) && (t[8] == 'E' || t[8] == 'W');
+}
 
 std::string ProfilePathIn(const std::string& dir) {
   std::string base = dir.empty() ? CurrentDirectory() : dir;
@@ -50,12 +72,21 @@ void TAprsConfig::ReadProfile(const char* key, char* buf, int size) const {
   GetPrivateProfileString(ProfileSection, key, "", buf, size, ProfilePath.c_str());
 }
 
-void TAprsConfig::WriteProfile(const char* key, const char* value) const {
+bool TAprsConfig::WriteProfile(std::initializer_list<std::pair<const char*, const char*>> keys) const {
   // The first write creates the profile: it names the layout, so that a station set up
   // now stays with what it sent from the start.
-  if (!FileInfo(ProfilePath.c_str()).Exists)
-    WritePrivateProfileString(ProfileSection, "ReportLayout", ReportLayoutName(ReportLayout), ProfilePath.c_str());
-  WritePrivateProfileString(ProfileSection, key, value, ProfilePath.c_str());
+  std::vector<std::pair<const char*, const char*>> all;
+  if (!FileInfo(ProfilePath.c_str()).Exists) all.emplace_back("ReportLayout", ReportLayoutName(ReportLayout));
+  all.insert(all.end(), keys.begin(), keys.end());
+  for (const auto& [key, value] : all) {
+    int error = 0;
+    if (WritePrivateProfileString(ProfileSection, key, value, ProfilePath.c_str(), &error)) continue;
+    // "Could not save /home/op/wx/SKELVANE.INI: Permission denied."
+    const std::string text = "Could not save " + ProfilePath + ": " + std::strerror(error) + ".";
+    MessageBox(Owner, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
 }
 
 void TAprsConfig::ReadStationValues() {

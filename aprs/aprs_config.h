@@ -3,8 +3,10 @@
 // kept in memory and in the private profile "SKELVANE.INI", section "Skelvane". The
 // TNC's set-up dialogue (aprs/setup_sequence.h) reads the four station values into it.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/types.h"
 
@@ -38,11 +40,20 @@ public:
   TAprsConfig& operator=(const TAprsConfig&) = delete;
 
   // --- settings dialogs and profile ---
-  // Compares the four station values with the profile and runs EditTncInfo at the
-  // first difference; true when the operator confirmed new values there.
+  // Compares what the TNC reported with the profile, and runs EditTncInfo, offering
+  // the profile's values, at a difference; true when the operator confirmed new
+  // values there. Only what a TNC holds is compared: callsign and path without
+  // regard to letter case (a TNC keeps them in capitals). The TNC never holds the
+  // position: the profile's, once confirmed there, is taken without asking; the
+  // one read from the TNC's beacon text serves only until then.
   bool CheckProfile();
+  // For a TNC found again (its adapter back, or the TNC itself reset): when the
+  // profile holds confirmed settings and the TNC's callsign or path differs from
+  // them, takes the profile's values and returns true; the TNC is then to be
+  // programmed with them, unattended, as "Done" would.
+  bool TakeConfirmedSettings();
   // The TNC / APRS info dialog; on "Done" writes the profile and returns true: the TNC
-  // is then to be programmed with the new values.
+  // is then to be programmed with the new values. A failed write is told in a box.
   bool EditTncInfo();
   // The beacon data dialog, after re-reading its three values from the profile; on
   // "Done" writes them back.
@@ -72,9 +83,28 @@ public:
   bool Ax25Only = false;
 
 private:
+  // The four station values as the profile or the TNC has them.
+  struct TStationValues {
+    char Callsign[CallsignSize] = {};
+    char UnprotoPath[UnprotoPathSize] = {};
+    char Latitude[LatitudeSize] = {};
+    char Longitude[LongitudeSize] = {};
+  };
+  TStationValues ProfileStation() const;
+  TStationValues Station() const;
+  void SetStation(const TStationValues& values);
+  // Takes the profile's confirmed values: callsign and path, and each position text
+  // that has the stored form (the others stay as they are).
+  void TakeProfile(const TStationValues& stored);
   void ReadProfile(const char* key, char* buf, int size) const;
-  void WriteProfile(const char* key, const char* value) const;
+  // Writes the keys in order and stops at the first that fails; that one is told in a
+  // box naming the file and why (and by the write itself on standard error).
+  bool WriteProfile(std::initializer_list<std::pair<const char*, const char*>> keys) const;
 };
+
+// A position text in the stored form: "DDMM.hhN" (or S) and "DDDMM.hhW" (or E).
+bool IsLatitude(std::string_view text);
+bool IsLongitude(std::string_view text);
 
 // The profile's section name and file name.
 constexpr const char ProfileSection[] = "Skelvane";

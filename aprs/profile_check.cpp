@@ -1,33 +1,82 @@
 // The profile against what the TNC reported, and the two dialogs that edit the
 // settings and write them to the profile.
-#include <algorithm>
+#include <strings.h>
+
 #include <cstring>
 
 #include "aprs/aprs_config.h"
+#include "aprs/fixed_text.h"
 #include "aprs/settings_dialogs.h"
 #include "platform/profile.h"
 
+namespace {
+// A TNC keeps callsign and path in capitals, whatever was typed.
+bool SameSetting(const char* stored, const char* held) { return strcasecmp(stored, held) == 0; }
+}  // namespace
+
+TAprsConfig::TStationValues TAprsConfig::ProfileStation() const {
+  TStationValues v;
+  ReadProfile("Callsign", v.Callsign, sizeof v.Callsign);
+  ReadProfile("UnprotoPath", v.UnprotoPath, sizeof v.UnprotoPath);
+  ReadProfile("Latitude", v.Latitude, sizeof v.Latitude);
+  ReadProfile("Longitude", v.Longitude, sizeof v.Longitude);
+  return v;
+}
+
+TAprsConfig::TStationValues TAprsConfig::Station() const {
+  TStationValues v;
+  CopyCut(v.Callsign, Callsign);
+  CopyCut(v.UnprotoPath, UnprotoPath);
+  CopyCut(v.Latitude, Latitude);
+  CopyCut(v.Longitude, Longitude);
+  return v;
+}
+
+void TAprsConfig::SetStation(const TStationValues& v) {
+  CopyCut(Callsign, v.Callsign);
+  CopyCut(UnprotoPath, v.UnprotoPath);
+  CopyCut(Latitude, v.Latitude);
+  CopyCut(Longitude, v.Longitude);
+}
+
+void TAprsConfig::TakeProfile(const TStationValues& stored) {
+  CopyCut(Callsign, stored.Callsign);
+  CopyCut(UnprotoPath, stored.UnprotoPath);
+  if (IsLatitude(stored.Latitude)) CopyCut(Latitude, stored.Latitude);
+  if (IsLongitude(stored.Longitude)) CopyCut(Longitude, stored.Longitude);
+}
+
 bool TAprsConfig::CheckProfile() {
-  const struct {
-    const char* Key;
-    const char* Field;
-  } keys[] = {{"Callsign", Callsign}, {"UnprotoPath", UnprotoPath}, {"Latitude", Latitude}, {"Longitude", Longitude}};
-  for (const auto& k : keys) {
-    char stored[std::max({CallsignSize, UnprotoPathSize, LatitudeSize, LongitudeSize})];
-    ReadProfile(k.Key, stored, sizeof stored);
-    if (std::strcmp(stored, k.Field) != 0) return EditTncInfo();
-  }
+  const TStationValues stored = ProfileStation();
+  const bool latitude = IsLatitude(stored.Latitude);
+  const bool longitude = IsLongitude(stored.Longitude);
+  if (latitude) CopyCut(Latitude, stored.Latitude);
+  if (longitude) CopyCut(Longitude, stored.Longitude);
+  if (SameSetting(stored.Callsign, Callsign) && SameSetting(stored.UnprotoPath, UnprotoPath) && latitude && longitude)
+    return false;
+  // "Done" writes all four: a profile with a callsign holds confirmed settings, which
+  // are offered rather than what the TNC reported (its factory ones after a reset).
+  const TStationValues reported = Station();
+  if (stored.Callsign[0] != 0) TakeProfile(stored);
+  if (EditTncInfo()) return true;
+  SetStation(reported);
   return false;
+}
+
+bool TAprsConfig::TakeConfirmedSettings() {
+  const TStationValues stored = ProfileStation();
+  if (stored.Callsign[0] == 0) return false;
+  if (SameSetting(stored.Callsign, Callsign) && SameSetting(stored.UnprotoPath, UnprotoPath)) return false;
+  TakeProfile(stored);
+  return true;
 }
 
 bool TAprsConfig::EditTncInfo() {
   TGetAPRSInfoDialog dialog(Owner, "GetAPRSInfoDialog", Callsign, UnprotoPath, Latitude, Longitude);
   dialog.Ax25Only = Ax25Only;
   if (dialog.Execute() == IDCANCEL) return false;
-  WriteProfile("Callsign", Callsign);
-  WriteProfile("UnprotoPath", UnprotoPath);
-  WriteProfile("Latitude", Latitude);
-  WriteProfile("Longitude", Longitude);
+  // The TNC is programmed all the same: the operator confirmed these values.
+  WriteProfile({{"Callsign", Callsign}, {"UnprotoPath", UnprotoPath}, {"Latitude", Latitude}, {"Longitude", Longitude}});
   return true;
 }
 
@@ -36,8 +85,8 @@ void TAprsConfig::EditBeaconData() {
   TAPRSBeaconDialog dialog(Owner, "APRSBeaconDialog", PersonalBeacon, &PositInterval, &BeaconInterval,
                            &ReportLayout);
   if (dialog.Execute() == IDCANCEL) return;
-  WriteProfile("PersonalBeacon", PersonalBeacon);
-  WriteProfile("PositInterval", std::to_string(PositInterval).c_str());
-  WriteProfile("BeaconInterval", std::to_string(BeaconInterval).c_str());
-  WriteProfile("ReportLayout", ReportLayoutName(ReportLayout));
+  const std::string posit = std::to_string(PositInterval);
+  const std::string beacon = std::to_string(BeaconInterval);
+  WriteProfile({{"PersonalBeacon", PersonalBeacon}, {"PositInterval", posit.c_str()}, {"BeaconInterval", beacon.c_str()},
+                {"ReportLayout", ReportLayoutName(ReportLayout)}});
 }

@@ -22,12 +22,6 @@ const char* ReplyValue(const char* line, const char* keyword) {
   return *p ? p : nullptr;
 }
 
-bool Digits(const char* s, int from, int to) {
-  for (int i = from; i <= to; ++i)
-    if (s[i] < '0' || s[i] > '9') return false;
-  return true;
-}
-
 }  // namespace
 
 TSetupSequence::TSetupSequence(TAprsConfig& config, TSetupStep start) : Config(config), Now(start) {}
@@ -115,10 +109,8 @@ bool TSetupSequence::ParseBText(const char* line) {
   CopyCut(Config.Latitude, DefaultLatitude);
   CopyCut(Config.Longitude, DefaultLongitude);
   if (std::strlen(v) >= 26) {
-    if (Digits(v, 8, 11) && v[12] == '.' && Digits(v, 13, 14) && (v[15] == 'N' || v[15] == 'S'))
-      CopyCut(Config.Latitude, std::string_view(v + 8, 8));
-    if (Digits(v, 17, 21) && v[22] == '.' && Digits(v, 23, 24) && (v[25] == 'E' || v[25] == 'W'))
-      CopyCut(Config.Longitude, std::string_view(v + 17, 9));
+    if (const std::string_view lat(v + 8, 8); IsLatitude(lat)) CopyCut(Config.Latitude, lat);
+    if (const std::string_view lon(v + 17, 9); IsLongitude(lon)) CopyCut(Config.Longitude, lon);
   }
   MoveTo(TSetupStep::Idle);
   return true;

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <cstring>
 
 #include "aprs/aprs_config.h"
 #include "serial/comm_port.h"
@@ -62,6 +64,21 @@ struct Tnc : AppTest {
   void StationSends(int minute) {
     Com[0]->Send(Record(minute) + "\r");
     Pump();
+  }
+  // With the matching profile: the station on COM1, the TNC on COM2 through a link as
+  // a USB adapter is reached, read back into converse mode.
+  void ConverseBehindALink(std::unique_ptr<TTestPty>& pty, std::unique_ptr<TTncPeer>& tnc) {
+    std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+    TTestPty& com1 = Present(1);
+    pty = Plug(2);
+    SetClock(10);
+    Start();
+    com1.Send(Record(600) + "\r");
+    Tick();
+    tnc = std::make_unique<TTncPeer>(*pty);
+    tnc->Serve();
+    CountDialogs();
+    ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   }
   void CountDialogs(std::function<void(TDialog&)> act = [](TDialog& d) { d.PressButton(IDCANCEL); }) {
     headless::SetDialogHandler([this, act](TDialog& d) {
@@ -229,22 +246,53 @@ TEST_F(Tnc, WithoutAProfileTheInfoDialogProgramsTheTncBeforeConverse) {
   EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL-4>APRS,WIDE1-1:", 0), 0u) << tnc.OnAir[0];
 }
 
-TEST_F(Tnc, WhatSendsTheCycleBackToConverse) {
-  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
-  TTestPty& com2 = StationAndCandidate();
-  TTncPeer tnc(com2);
-  tnc.Serve();
-  ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
-  com2.Send("?What? \r");  // not exactly the reply
-  Tick();
-  EXPECT_EQ(Win->ConverseMode(), 1);
-  EXPECT_STREQ(Win->TncLine()->GetText(), "?What? ");
-  EXPECT_EQ(com2.Receive(100), "");
-  // The tick that reads it clears converse mode and, with nothing pending, sets it again.
-  com2.Send("?What?\r");
-  Tick();
-  EXPECT_EQ(com2.Receive(), "CONV\r");
-  EXPECT_EQ(Win->ConverseMode(), 1);
+// In converse mode what the TNC passes on is traffic heard on the channel, however it
+// reads; only the TNC's own answer to the program's own command counts.
+TEST_F(Tnc, AWhatHeardInConverseModeIsTraffic) {
+  const struct {
+    const char* What;
+    std::string Line;
+    const char* Shown;    // in the TNC line
+    const char* Answer;   // what the program sends
+  } cases[] = {
+      {"a frame shown with its header on a line of its own",
+       HeardFrame("N0CALL-9>APRS,WIDE2-2:", "?What?"), "?What?", ""},
+      {"a bare line", "?What?\r", "?What?", ""},
+      {"not exactly the reply", "?What? \r", "?What? ", ""},
+      {"the TNC's answer to the program's CONV", "CONV\r\n?What?\r\ncmd:", "?What?", "CONV\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+    TTestPty& com2 = StationAndCandidate();
+    TTncPeer tnc(com2);
+    tnc.Serve();
+    ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
+    Tick();  // takes the TNC's echo of CONV
+    tnc.Serve();
+    if (std::string(c.Answer) == "CONV\r") {
+      // Confirmed again from the menu: the program ends with CONV, which this TNC
+      // answers as a command it does not know.
+      CountDialogs([](TDialog& d) { d.PressButton(IDOK); });
+      Win->EvCommand(CM_TNCINFO);
+      for (const char* sent : {"\x03", "MYcall N0CALL\r", "Unproto APRS via WIDE2-2\r"}) {
+        Tick();
+        EXPECT_EQ(tnc.Serve(), sent);
+      }
+      Tick();
+      EXPECT_EQ(com2.Receive(), "CONV\r");
+    }
+    com2.Send(c.Line);
+    Tick();
+    EXPECT_STREQ(Win->TncLine()->GetText(), c.Shown);
+    EXPECT_EQ(com2.Receive(100), c.Answer);
+    EXPECT_EQ(Win->ConverseMode(), 1);
+    Win.reset();
+    Com[0].reset();
+    Com[1].reset();
+    std::filesystem::remove(ProfileName);
+    SetUp();
+  }
 }
 
 TEST_F(Tnc, QueriesThatAreNeverAnsweredAreSkippedAfterTenSeconds) {
@@ -313,17 +361,9 @@ TEST_F(Tnc, BeaconDialogMovesBothDueTimesByTheChangeOfTheIntervals) {
 // The TNC's adapter drops out in converse mode and comes back, as a TNC that lost its
 // power with it: it is read back from the first query and the schedule goes on.
 TEST_F(Tnc, TncThatComesBackIsReadBackAndTheCycleStartsAgain) {
-  std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
-  TTestPty& com1 = Present(1);
-  auto pty = Plug(2);
-  SetClock(10);
-  Start();
-  com1.Send(Record(600) + "\r");
-  Tick();
-  auto tnc = std::make_unique<TTncPeer>(*pty);
-  tnc->Serve();
-  CountDialogs();
-  ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
+  std::unique_ptr<TTestPty> pty;
+  std::unique_ptr<TTncPeer> tnc;
+  ASSERT_NO_FATAL_FAILURE(ConverseBehindALink(pty, tnc));
   const int speed = pty->Speed();
 
   testing::internal::CaptureStderr();
@@ -417,4 +457,107 @@ TEST_F(Tnc, LostStationHoldsReportsBackUntilItReturns) {
   Pump();
   ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
   EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL>APRS,WIDE2-2:/111002/", 0), 0u) << tnc.OnAir[0];
+}
+
+// A TNC seen back in command mode while the program thinks it is in converse mode (a
+// reset behind a live adapter), or one that returns with its adapter, is read back;
+// when it lost the confirmed settings it is programmed from the profile, unattended.
+TEST_F(Tnc, ATncBackInCommandModeIsReadBackAndGivenTheConfirmedSettings) {
+  enum class TEvent { Reset, CommandModeKept, AdapterReturnsReset };
+  const struct {
+    const char* What;
+    TEvent Event;
+    std::vector<std::string> Told;  // the lines on standard error after the event, past "skelvane: COM2 (link): "
+    const char* Sent;               // from the first Ctrl-C on
+  } cases[] = {
+      {"reset to factory settings, with its banner and prompt", TEvent::Reset,
+       {"the TNC is back in command mode; reading its settings again",
+        "the TNC lost its settings; programming it from SKELVANE.INI"},
+       "\x03" "MYcall\rUnproto\rBText\rBEACON E 0\rMYcall N0CALL\rUnproto APRS via WIDE2-2\rCONV\r"},
+      {"back in command mode with its settings", TEvent::CommandModeKept,
+       {"the TNC is back in command mode; reading its settings again"},
+       "\x03" "MYcall\rUnproto\rBText\rBEACON E 0\rCONV\r"},
+      {"its adapter returns with the TNC reset", TEvent::AdapterReturnsReset,
+       {"the TNC is gone; looking for it every 3 seconds", "the TNC is back; reading its settings again",
+        "the TNC lost its settings; programming it from SKELVANE.INI"},
+       "\x03" "MYcall\rUnproto\rBText\rBEACON E 0\rMYcall N0CALL\rUnproto APRS via WIDE2-2\rCONV\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::unique_ptr<TTestPty> pty;
+    std::unique_ptr<TTncPeer> tnc;
+    ASSERT_NO_FATAL_FAILURE(ConverseBehindALink(pty, tnc));
+
+    testing::internal::CaptureStderr();
+    if (c.Event == TEvent::AdapterReturnsReset) {
+      tnc.reset();
+      Unplug(2, pty);
+      Tick();
+      pty = Plug(2);
+      tnc = std::make_unique<TTncPeer>(*pty, FactorySettings());
+      ASSERT_TRUE(TickUntil(*tnc, ReopenTicks + 1, [&] { return !Win->TncLost(); }));
+    } else {
+      tnc->Received.clear();
+      pty->Send(c.Event == TEvent::Reset ? tnc->Tnc.Reset().ToHost : tnc->Tnc.Feed("\x03").ToHost);
+    }
+    // The report due goes to the TNC in command mode, which shows that it is there.
+    StationSends(601);
+    std::set<std::string> statuses;
+    ASSERT_TRUE(TickUntil(*tnc, 40, [&] {
+      statuses.insert(Win->StatusLine()->GetText());
+      return !tnc->OnAir.empty();
+    }));
+    std::string expectedErr;
+    for (const std::string& l : c.Told) expectedErr += "skelvane: COM2 (" + Link(2) + "): " + l + "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expectedErr);
+    const size_t key = tnc->Received.find('\x03');
+    ASSERT_NE(key, std::string::npos) << tnc->Received;
+    EXPECT_EQ(tnc->Received.substr(key, std::strlen(c.Sent)), c.Sent);
+    EXPECT_EQ(Dialogs, 0);
+    EXPECT_EQ(tnc->OnAir[0].rfind("N0CALL>APRS,WIDE2-2:/111001/", 0), 0u) << tnc->OnAir[0];
+    EXPECT_EQ(tnc->Tnc.Settings().MyCall, "N0CALL");
+    EXPECT_EQ(statuses.count(c.Event == TEvent::CommandModeKept ? "TNC back in command mode.  Reading its settings again."
+                                                                : "TNC lost its settings.  Programmed from SKELVANE.INI."),
+              1u);
+    EXPECT_EQ(ReadFile(ProfileName), MatchingProfile);
+    tnc.reset();
+    Win.reset();
+    Com[0].reset();
+    pty.reset();
+    std::filesystem::remove(Link(2));
+    SetUp();
+  }
+}
+
+// What "Done" confirmed stays confirmed: the next start, with the TNC as "Done" left
+// it, asks nothing, although the TNC keeps the callsign in capitals and never held the
+// position typed.
+TEST_F(Tnc, ConfirmedSettingsAreNotAskedForAgainAtTheNextStart) {
+  TTncMachine kept;  // the TNC keeps its settings between the two runs
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    TTestPty& com2 = StationAndCandidate();
+    TTncPeer tnc(com2);
+    tnc.Tnc = kept;
+    tnc.Serve();
+    CountDialogs([](TDialog& d) {
+      headless::TypeText(d, 400, "n0call-3");
+      headless::TypeText(d, 410, "wide1-1");
+      headless::TypeText(d, 420, "50");
+      d.PressButton(IDOK);
+    });
+    ASSERT_TRUE(TickUntil(tnc, 12, [&] { return Win->ConverseMode() == 1; }));
+    EXPECT_EQ(Dialogs, 1);  // the first run only
+    StationSends(601);
+    ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
+    // The profile written by the first run sends the standard layout; either layout
+    // carries the callsign, the path and the position typed.
+    EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL-3>APRS,WIDE1-1:/", 0), 0u) << tnc.OnAir[0];
+    EXPECT_NE(tnc.OnAir[0].find("5003.50N/07201.75W_"), std::string::npos) << tnc.OnAir[0];
+    kept = tnc.Tnc;
+    Win.reset();
+    Com[0].reset();
+    Com[1].reset();
+    SetUp();  // a new run of the program
+  }
 }

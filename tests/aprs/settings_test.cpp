@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "aprs/aprs_config.h"
@@ -362,6 +364,111 @@ TEST_F(Settings, BeaconDialogRefusesControlCharacters) {
       EXPECT_STREQ(c.PersonalBeacon, "");
       EXPECT_FALSE(std::filesystem::exists(ProfileName));
     }
+  }
+}
+
+// What the TNC cannot hold is not a difference: it keeps a callsign and a path in
+// capitals, and the position it never holds (the program sends it in every report) is
+// the profile's once confirmed there; the TNC's beacon text gives only the first one.
+TEST_F(Settings, CheckProfileComparesOnlyWhatTheTncHolds) {
+  const struct {
+    const char* What;
+    const char* Profile;
+    bool Asked;
+    const char* Latitude;  // the one sent from then on
+    const char* Longitude;
+  } cases[] = {
+      {"a callsign typed in small letters", "[Skelvane]\nCallsign=n0call\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n",
+       false, "4903.50N", "07201.75W"},
+      {"a path typed in small letters", "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=wide2-2\nLatitude=4903.50N\nLongitude=07201.75W\n",
+       false, "4903.50N", "07201.75W"},
+      {"a position the TNC's beacon text does not hold", "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=5012.00S\nLongitude=01033.25E\n",
+       false, "5012.00S", "01033.25E"},
+      {"no position confirmed yet", "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\n", true, "4903.50N", "07201.75W"},
+      {"a latitude that is no position", "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=49.5N\nLongitude=01033.25E\n",
+       true, "4903.50N", "01033.25E"},
+      {"another callsign", "[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n",
+       true, "4903.50N", "07201.75W"},
+      {"another path", "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE1-1\nLatitude=4903.50N\nLongitude=07201.75W\n",
+       true, "4903.50N", "07201.75W"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteProfile(c.Profile);
+    auto config = ReadBack();
+    Opened = 0;
+    Operator([](TDialog& d) { d.PressButton(IDCANCEL); });
+    EXPECT_FALSE(config->CheckProfile());
+    EXPECT_EQ(Opened, c.Asked ? 1 : 0);
+    EXPECT_STREQ(config->Latitude, c.Latitude);
+    EXPECT_STREQ(config->Longitude, c.Longitude);
+    EXPECT_STREQ(config->Callsign, "N0CALL");  // as the TNC holds it
+    EXPECT_EQ(ReadFile(ProfileName), c.Profile);
+  }
+}
+
+// A TNC found with other settings than the confirmed ones (its factory settings after
+// a reset) is never offered: the dialog opens with the profile's values, and closed
+// without "Done" leaves what the TNC holds.
+TEST_F(Settings, TheInfoDialogOffersTheProfilesValuesNotTheTncs) {
+  WriteProfile("[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=WIDE1-1\nLatitude=5012.00S\nLongitude=01033.25E\n");
+  auto c = std::make_unique<TAprsConfig>(&Owner);
+  TSetupSequence setup(*c);
+  setup.JudgeReply("MYcall NOCALL");
+  setup.JudgeReply("Unproto CQ");
+  setup.JudgeReply("BText ");
+  setup.SkipQuery();
+  std::map<int, std::string> shown;
+  Operator([&](TDialog& d) {
+    for (int id : {400, 410, 420, 421, 422, 430, 431, 432, 440, 441}) shown[id] = d.GetItemText(id);
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_FALSE(c->CheckProfile());
+  EXPECT_EQ(shown, (std::map<int, std::string>{{400, "N0CALL-3"}, {410, "WIDE1-1"}, {420, "50"}, {421, "12"},
+                                               {422, "00"}, {430, "010"}, {431, "33"}, {432, "25"},
+                                               {440, "South"}, {441, "East"}}));
+  EXPECT_STREQ(c->Callsign, "NOCALL");
+  EXPECT_STREQ(c->UnprotoPath, "");
+
+  Operator([](TDialog& d) { d.PressButton(IDOK); });
+  EXPECT_TRUE(c->CheckProfile());
+  EXPECT_STREQ(c->Callsign, "N0CALL-3");
+  EXPECT_STREQ(c->UnprotoPath, "WIDE1-1");
+  EXPECT_STREQ(c->Latitude, "5012.00S");
+  EXPECT_STREQ(c->Longitude, "01033.25E");
+}
+
+// A profile that cannot be written is told in a box naming it and why, and on
+// standard error once: the keys after the first failed one are not tried.
+TEST_F(Settings, AFailedProfileWriteOnDoneIsTold) {
+  const struct {
+    const char* What;
+    std::function<void()> Prepare;
+    const char* Reason;
+  } cases[] = {
+      {"a read-only profile",
+       [] {
+         WriteProfile("[Skelvane]\nCallsign=N0CALL-3\n");
+         std::filesystem::permissions(ProfileName, std::filesystem::perms(0444));
+       },
+       "Permission denied"},
+      {"a profile that is a directory", [] { std::filesystem::create_directory(ProfileName); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::remove_all(ProfileName);
+    c.Prepare();
+    headless::Reset();
+    RegisterSkelvaneResources();
+    auto config = ReadBack();
+    Operator([](TDialog& d) { d.PressButton(IDOK); });
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(config->EditTncInfo());  // the operator confirmed: the TNC takes them all the same
+    const std::string path = config->ProfilePath;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "skelvane: could not save " + path + ": " + c.Reason + "\n");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Could not save " + path + ": " + c.Reason + "."});
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].Caption, "Error");
   }
 }
 

@@ -182,3 +182,63 @@ TEST_F(RobustnessE2E, FloodingTncLeavesTheWindowResponsive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A station line that carries carriage returns as fast as the pseudo-terminal takes
+// them, between records: SIGTERM still ends the program at once, with the day saved.
+TEST_F(RobustnessE2E, SigtermEndsTheProgramUnderAStationFlood) {
+  const std::string log = Dir.Path() + "/station.log";
+  // Quiet for the first records, which the program takes; then the flood.
+  constexpr int QuietRecords = 10;
+  auto station = std::make_unique<TSimulator>(
+      StationSimPath(),
+      std::vector<std::string>{"--interval-ms", "500", "--flood-cr-from", std::to_string(QuietRecords), "--log", log},
+      "/tmp");
+  ASSERT_FALSE(station->Path().empty());
+  TChild program({ProgramPath()}, StationEnv(X.Display(), station->Path()), Dir.Path(), "", Err);
+  ASSERT_TRUE(WaitTaken(*station, log, 3, 30000)) << "the first records did not reach the program";
+  ASSERT_TRUE(WaitFor(30000, [&] { return Lines(ReadFile(log)).size() >= QuietRecords + 3; }));
+  ASSERT_TRUE(program.Running());
+  const auto t0 = std::chrono::steady_clock::now();
+  // A second is what is asked; more only for a loaded machine.
+  EXPECT_EQ(program.Stop(SIGTERM, 5000), 0) << ReadFile(Err);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  RecordProperty("sigterm_ms_cr_flood", static_cast<int>(ms));
+  std::printf("SIGTERM to exit while the station floods carriage returns: %.0f ms\n", ms);
+  station->Process().Stop(SIGTERM);
+  int16 day = 0, year = 0;
+  ExpectedDay(Lines(ReadFile(log)), day, year);
+  EXPECT_FALSE(ReadFile(Dir.Path() + "/" + DayFileName(year, day)).empty()) << "the day was not saved";
+}
+
+}  // namespace
+
+namespace {
+
+// The TNC resets behind its live adapter a second after it went into converse mode
+// (its own supply glitched): the report then due goes to its command interpreter,
+// which shows that it is back in command mode; the program reads it back and, finding
+// its factory settings, gives it the confirmed ones. Nothing goes out as NOCALL.
+TEST_F(RobustnessE2E, ATncResetBehindItsLiveAdapterIsGivenTheConfirmedSettingsAgain) {
+  const std::string record = Dir.Path() + "/tnc.bin", monitor = Dir.Path() + "/on-air.txt";
+  auto station = std::make_unique<TSimulator>(StationSimPath(), std::vector<std::string>{"--interval-ms", "500"}, "/tmp");
+  auto tnc = Tnc(record, {"--monitor", monitor, "--reset-after", "1000"});
+  ASSERT_FALSE(station->Path().empty());
+  ASSERT_FALSE(tnc->Path().empty());
+  auto program = Program(station->Path(), tnc->Path());
+  const std::string port = "skelvane: COM2 (" + tnc->Path() + "): ";
+  ASSERT_TRUE(ErrSays(port + "the TNC is back in command mode; reading its settings again\n", 40000)) << ReadFile(Err);
+  ASSERT_TRUE(ErrSays(port + "the TNC lost its settings; programming it from SKELVANE.INI\n", 30000)) << ReadFile(Err);
+  ASSERT_TRUE(WaitFor(30000, [&] { return !ReadFile(monitor).empty(); })) << ReadFile(record);
+  EXPECT_EQ(program->Stop(SIGTERM, 5000), 0);
+  tnc->Process().Stop(SIGTERM);
+  station->Process().Stop(SIGTERM);
+  for (const std::string& frame : Lines(ReadFile(monitor))) EXPECT_EQ(frame.rfind("N0CALL>APRS,WIDE2-2:/", 0), 0u) << frame;
+  const std::string bytes = ReadFile(record);
+  EXPECT_NE(bytes.find("\x03" "MYcall\rUnproto\rBText\rBEACON E 0\rMYcall N0CALL\rUnproto APRS via WIDE2-2\rCONV\r"),
+            std::string::npos)
+      << bytes;
+}
+
+}  // namespace

@@ -90,6 +90,29 @@ TEST(TncMachine, CapitalsAndBadInput) {
 
 }  // namespace
 
+// A reset from converse mode: the banner and the prompt, factory settings, and what
+// follows is taken as commands.
+TEST(TncMachine, ResetGivesTheBannerFactorySettingsAndCommandMode) {
+  TTncMachine tnc;
+  tnc.Feed("MYcall N0CALL-3\rCONV\r");
+  ASSERT_TRUE(tnc.Converse());
+  const TTncOutput out = tnc.Reset();
+  EXPECT_EQ(out.ToHost, "\r\nSkelvane TNC simulator 1.0\r\ncmd:");
+  EXPECT_FALSE(tnc.Converse());
+  EXPECT_EQ(tnc.Settings().MyCall, "NOCALL");
+  EXPECT_EQ(tnc.Settings().Unproto, "CQ");
+  EXPECT_EQ(tnc.Settings().BText, "");
+  EXPECT_EQ(tnc.Feed("/111001/report\r").ToHost, "/111001/report\r\n?What?\r\ncmd:");
+  EXPECT_EQ(tnc.Feed("BText\r").ToHost, "BText\r\nBText \r\ncmd:");
+  const TTncOutput conv = tnc.Feed("CONV\rhello\r");
+  EXPECT_EQ(conv.OnAir, std::vector<std::string>{"NOCALL>CQ:hello"});
+}
+
+TEST(TncSim, AHeardFrameShowsItsHeaderOnALineOfItsOwn) {
+  EXPECT_EQ(ChannelLines(HeardFrame("N0CALL-9>APRS,WIDE2-2:", "?What?")),
+            (std::vector<std::string>{"", "N0CALL-9>APRS,WIDE2-2:", "?What?"}));
+}
+
 TEST(TncSim, FloodLinesStartALineOfTheirOwnAtTheirLength) {
   for (size_t length : {10u, 29u, 300u, 1500u}) {
     SCOPED_TRACE(length);

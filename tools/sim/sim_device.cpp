@@ -119,6 +119,11 @@ bool TSimDevice::Write(std::string_view bytes) {
   return done == bytes.size();
 }
 
+size_t TSimDevice::Offer(std::string_view bytes) {
+  ssize_t n = write(Fd_, bytes.data(), bytes.size());
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
 int TSimDevice::Read(char* buf, int size, int timeoutMs) {
   pollfd p{Fd_, POLLIN, 0};
   int r = poll(&p, 1, timeoutMs);

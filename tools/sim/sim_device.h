@@ -28,6 +28,9 @@ public:
   // pseudo-terminal holds (some kilobytes); when that is full, the waiting bytes are
   // dropped, as a serial line without a listener would lose them, rather than hang.
   bool Write(std::string_view bytes);
+  // Writes what the line takes at once, without waiting and without dropping what
+  // waits; the bytes written. For filler that must not push real data off the line.
+  size_t Offer(std::string_view bytes);
   // Waits up to timeoutMs for bytes and reads them; 0 when none came, -1 on hangup.
   int Read(char* buf, int size, int timeoutMs);
   // The line speed the far side has set (bits per second), 0 when unknown.

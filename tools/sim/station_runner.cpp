@@ -29,6 +29,9 @@ const char kStationUsage[] =
     "  --garbage            junk lines between the records\n"
     "  --split              write every line in 2 or 3 pieces with small pauses\n"
     "  --crlf               end lines with CR LF instead of CR\n"
+    "  --flood-cr-from N    after record N (counted from 0), carriage returns between\n"
+    "                       the records, as fast as the line takes them (a native USB\n"
+    "                       chip ignores the baud rate)\n"
     "  --jump-at N          the station clock jumps before record N (counted from 0)\n"
     "  --jump-minutes M     by M minutes, negative sets it back (default -60)\n"
     "  --seed N             weather of another seed (default 1)\n"
@@ -96,6 +99,8 @@ bool ParseStationArgs(const std::vector<std::string>& args, TStationOptions& o, 
       o.Split = true;
     } else if (opt == "--crlf") {
       o.CrLf = true;
+    } else if (opt == "--flood-cr-from") {
+      if (!r.Int(opt, 0, 1000000000, o.FloodCrFrom, error)) return false;
     } else if (opt == "--jump-at") {
       if (!r.Int(opt, 0, 1000000000, o.JumpAt, error)) return false;
     } else if (opt == "--jump-minutes") {
@@ -164,6 +169,9 @@ long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<
     log.open(o.LogFile, std::ios::binary | std::ios::trunc);
     if (!log) return -1;
   }
+  // Offered a block at a time, so that a record never waits long behind the flood and
+  // is never dropped to make room for it.
+  const std::string flood(256, '\r');
   std::mt19937 pieces(o.Seed ^ 0x5EEDu);
   std::uniform_int_distribution<int> pause(5, 40);
 
@@ -176,7 +184,11 @@ long RunStation(const TStationOptions& o, TSimDevice& device, const std::atomic<
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
       if (left.count() <= 0 || stop.load()) break;
-      NapFor(static_cast<int>(left.count()), stop);
+      const bool flooding = o.FloodCrFrom >= 0 && sent > o.FloodCrFrom;
+      if (flooding && device.Offer(flood) == 0)
+        NapFor(1, stop);  // the line is full: the program is reading what waits
+      else if (!flooding)
+        NapFor(static_cast<int>(left.count()), stop);
     }
     if (stop.load()) break;
     bool whole = true;

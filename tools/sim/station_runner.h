@@ -20,6 +20,8 @@ struct TStationOptions {
   bool Garbage = false;
   bool Split = false;
   bool CrLf = false;
+  long FloodCrFrom = -1;   // from this record on (0-based), carriage returns as fast as the
+                           // line takes them between the records; -1: none
   long Count = 0;          // stop after this many records; 0 runs until stopped
   bool Hold = false;       // after Count records keep the line open until stopped
   long JumpAt = -1;        // the clock jumps before this record (0-based)

@@ -30,7 +30,10 @@ const char kTncUsage[] =
     "  --flood LEN        send lines of LEN characters all the time, as a busy channel\n"
     "                     heard in monitor mode (answers go out between them)\n"
     "  --flood-rate N     at N bits per second, 10 bits a byte (default: the speed the\n"
-    "                     line is set to; 0: as fast as the line takes them)\n";
+    "                     line is set to; 0: as fast as the line takes them)\n"
+    "  --reset-after MS   MS milliseconds after converse mode is first entered, reset\n"
+    "                     once, as a glitch of its supply: factory settings (NOCALL,\n"
+    "                     no path), its banner and prompt, command mode\n";
 
 bool ParseTncArgs(const std::vector<std::string>& args, TTncOptions& o, std::string& error) {
   TArgReader r(args);
@@ -71,6 +74,9 @@ bool ParseTncArgs(const std::vector<std::string>& args, TTncOptions& o, std::str
     } else if (opt == "--flood-rate") {
       if (!r.Int(opt, 0, 4000000, n, error)) return false;
       o.FloodRate = static_cast<int>(n);
+    } else if (opt == "--reset-after") {
+      if (!r.Int(opt, 0, 86400000, n, error)) return false;
+      o.ResetAfterMs = static_cast<int>(n);
     } else {
       error = "unknown option " + opt;
       return false;
@@ -148,8 +154,27 @@ int RunTnc(const TTncOptions& o, TSimDevice& device, const std::atomic<bool>& st
   TFlood flood(o, device);
   int ignoredAt = -1;
   char buf[4096];
+  auto emit = [&](const TTncOutput& out) {
+    if (!out.ToHost.empty()) device.Write(out.ToHost);
+    for (const std::string& note : out.Notes) log << note << "\n";
+    log << std::flush;
+    for (const std::string& line : out.OnAir) {
+      monitorFile.Write(line + "\n");
+      monitor << line << "\n";
+    }
+    monitor << std::flush;
+  };
+  // The one reset, counted from the first converse mode.
+  bool resetDone = o.ResetAfterMs < 0;
+  bool conversed = false;
+  std::chrono::steady_clock::time_point conversedAt;
   while (!stop.load()) {
     flood.Send();
+    if (!resetDone && conversed &&
+        std::chrono::steady_clock::now() - conversedAt >= std::chrono::milliseconds(o.ResetAfterMs)) {
+      resetDone = true;
+      emit(tnc.Reset());
+    }
     int n = device.Read(buf, sizeof buf, o.FloodLength ? 5 : 100);
     if (n < 0) {
       // The far side hung up (only on a device we were given); wait for it to return.
@@ -170,15 +195,11 @@ int RunTnc(const TTncOptions& o, TSimDevice& device, const std::atomic<bool>& st
       }
       ignoredAt = -1;
     }
-    TTncOutput out = tnc.Feed(in);
-    if (!out.ToHost.empty()) device.Write(out.ToHost);
-    for (const std::string& note : out.Notes) log << note << "\n";
-    log << std::flush;
-    for (const std::string& line : out.OnAir) {
-      monitorFile.Write(line + "\n");
-      monitor << line << "\n";
+    emit(tnc.Feed(in));
+    if (!conversed && tnc.Converse()) {
+      conversed = true;
+      conversedAt = std::chrono::steady_clock::now();
     }
-    monitor << std::flush;
   }
   return 0;
 }

@@ -17,6 +17,7 @@ struct TTncOptions {
   TTncSettings Settings;
   size_t FloodLength = 0;   // send traffic lines of this length all the time; 0: none
   int FloodRate = -1;       // at this many bits per second; -1: the line's, 0: unpaced
+  int ResetAfterMs = -1;    // reset once, this long after converse mode was first entered; -1: never
 };
 
 extern const char kTncUsage[];

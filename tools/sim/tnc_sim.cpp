@@ -86,6 +86,31 @@ TTncMachine::TTncMachine(TTncSettings settings) : S(std::move(settings)) {
   S.MyCall = Upper(S.MyCall);
 }
 
+TTncSettings FactorySettings() {
+  TTncSettings s;
+  s.MyCall = "NOCALL";
+  s.Unproto = "CQ";
+  s.BText.clear();
+  return s;
+}
+
+const char kTncBanner[] = "\r\nSkelvane TNC simulator 1.0\r\ncmd:";
+
+TTncOutput TTncMachine::Reset() {
+  TTncOutput out;
+  S = FactorySettings();
+  if (ConverseMode) out.Notes.push_back("command mode");
+  ConverseMode = false;
+  Line.clear();
+  out.Notes.push_back("reset to factory settings");
+  out.ToHost = kTncBanner;
+  return out;
+}
+
+std::string HeardFrame(std::string_view header, std::string_view text) {
+  return "\r\n" + std::string(header) + "\r\n" + std::string(text) + "\r\n";
+}
+
 std::string TTncMachine::MonitorLine(std::string_view payload) const {
   std::vector<std::string> t = Tokens(S.Unproto, " ,");
   std::string out = S.MyCall + ">" + (t.empty() ? "CQ" : t[0]);

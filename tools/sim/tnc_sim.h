@@ -31,6 +31,9 @@ public:
   const TTncSettings& Settings() const { return S; }
   // A frame as a monitor shows it: "N0CALL>APRS,WIDE2-2:payload".
   std::string MonitorLine(std::string_view payload) const;
+  // A reset, as a glitch of its supply gives it: factory settings, command mode, and
+  // its banner and prompt on the line.
+  TTncOutput Reset();
 
 private:
   void OnCommandByte(char c, TTncOutput& out);
@@ -47,6 +50,16 @@ private:
 // "APRS via WIDE,RELAY". Empty for an empty or malformed setting (a name that is not
 // letters, digits and '-' up to nine characters, "via" without a path).
 std::string NormalizeUnproto(std::string_view text);
+
+// What a TNC keeps after a reset: "NOCALL", no digipeaters ("CQ"), no beacon text.
+TTncSettings FactorySettings();
+// The first words of a TNC after a reset, ending with its prompt:
+// CR LF "Skelvane TNC simulator 1.0" CR LF "cmd:".
+extern const char kTncBanner[];
+
+// A frame heard from another station, as a TNC with HEADERLN shows it: the header on a
+// line of its own, then the text: CR LF "N0CALL-9>APRS,WIDE2-2:" CR LF "?What?" CR LF.
+std::string HeardFrame(std::string_view header, std::string_view text);
 
 // Line n of a flood of traffic heard on a busy channel: CR LF and `length` characters,
 // "N0CALL-9>APRS,WIDE2-2:000042 " and a monitor text repeated to the length. Like a
