@@ -136,6 +136,11 @@ TPollLoop& Loop() {
   return *loop;
 }
 
+namespace {
+// In place before any port opens or any box is posted, whatever is created first.
+const bool gInstalled = (Loop(), true);
+}  // namespace
+
 const char* ProgramName() { return program_invocation_short_name; }
 
 }  // namespace service
