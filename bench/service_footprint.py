@@ -12,9 +12,7 @@ The budget the service is held to is printed beside the figures.
 """
 import argparse
 import os
-import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -30,7 +28,11 @@ BUDGET = {
 
 
 def one_run(subject, build, settle, seconds):
-    work = tempfile.mkdtemp(prefix="skelvane-service-footprint-")
+    with tempfile.TemporaryDirectory(prefix="skelvane-service-footprint-") as work:
+        return measure(subject, build, settle, seconds, work)
+
+
+def measure(subject, build, settle, seconds, work):
     procs = footprint.Processes()
     try:
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
@@ -70,41 +72,27 @@ def one_run(subject, build, settle, seconds):
         return figures
     finally:
         procs.stop()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--build", default=os.path.join(here, "..", "build"), help="build directory")
-    ap.add_argument("--runs", type=int, default=3, help="runs of each program (default 3)")
-    ap.add_argument("--settle", type=float, default=15, help="seconds before measuring (default 15)")
-    ap.add_argument("--seconds", type=float, default=30, help="measured seconds (default 30)")
+    source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    ap = argparse.ArgumentParser(prog="service_footprint", description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    for flag, kind, default, text in (("--build", str, os.path.join(source, "build"), "build directory"),
+                                      ("--runs", int, 3, "runs of each program"),
+                                      ("--settle", float, 15, "seconds before measuring"),
+                                      ("--seconds", float, 30, "measured seconds")):
+        ap.add_argument(flag, type=kind, default=default, help=f"{text} (default {default})")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     for tool in ("skelvaned", "bench/skelvane-sleeper", "tools/skelvane-station-sim", "tools/skelvane-tnc-sim"):
         if not os.access(os.path.join(build, tool), os.X_OK):
             sys.exit(f"service_footprint: no {tool} in {build}; build it first")
 
-    results = {}
-    for subject in ("skelvaned", "floor"):
-        runs = []
-        for i in range(args.runs):
-            print(f"{subject}: run {i + 1} of {args.runs}", file=sys.stderr, flush=True)
-            runs.append(one_run(subject, build, args.settle, args.seconds))
-        results[subject] = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+    def budget(key):
+        return " ".join(str(v) for v in BUDGET[key]) if key in BUDGET else ""
 
-    print(f"\nmedian of {args.runs} runs, {args.seconds:g} s measured after {args.settle:g} s")
-    print(f"{'figure':30} {'skelvaned':>12} {'floor':>12} {'difference':>12}  budget")
-    for key in results["skelvaned"]:
-        a, b = results["skelvaned"][key], results["floor"][key]
-        fmt = "{:12.0f}" if "kB" in key or "descriptors" in key else "{:12.2f}"
-        budget = ""
-        if key in BUDGET:
-            what, limit = BUDGET[key]
-            budget = f"{what} {limit:g}"
-        print(f"{key:30} {fmt.format(a)} {fmt.format(b)} {fmt.format(a - b)}  {budget}")
-
+    footprint.compare(("skelvaned", "floor"), ("skelvaned", "floor"), one_run, build, args, budget)
 
 if __name__ == "__main__":
     main()

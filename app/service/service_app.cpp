@@ -6,10 +6,16 @@
 #include "app/service/service_window.h"
 #include "platform/service.h"
 #include "platform/window.h"
+#include "weather/wxdata.h"
 
 TServiceApp::TServiceApp(const std::string& portsFile) : TStationApp("skelvaned"), Ports(portsFile) {}
 
-void TServiceApp::InitMainWindow() { MainWindow = new TServiceWindow(Hold, StationFound); }
+void TServiceApp::InitMainWindow() {
+  // Each window starts as the program does: its first record sets the day and checks
+  // the clock.
+  FirstRecord = 1;
+  MainWindow = new TServiceWindow(Hold, StationFound);
+}
 
 void TServiceApp::Hangup() {
   std::fprintf(stderr, "skelvaned: SIGHUP: reading the profile and the port mapping again\n");

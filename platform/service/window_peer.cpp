@@ -9,6 +9,9 @@
 #include "platform/service/poll_loop.h"
 
 namespace {
+constexpr int MenuBarHeight = 25;   // pixels
+constexpr int SystemFontCell = 16;  // pixels
+
 // Measures text as the system font would and draws nothing.
 class TNullDC : public TDCState {
 public:
@@ -96,13 +99,7 @@ void PeerItemTextChanged(TDialog&, int, const std::string&) {}
 // The dialog keeps the texts itself.
 bool PeerReadItemText(const TDialog&, int, std::string&) { return false; }
 
-int GetSystemMetrics(TMetric which) {
-  switch (which) {
-    case TMetric::CaptionHeight: return 0;
-    case TMetric::MenuHeight: return 25;
-  }
-  return 0;
-}
-
-TDialogUnits GetDialogBaseUnits() { return {8, 16}; }
-int SystemFontHeight() { return 16; }
+// The metrics of the window program's backend, so that the windows lay out as there.
+int GetSystemMetrics(TMetric which) { return which == TMetric::MenuHeight ? MenuBarHeight : 0; }
+TDialogUnits GetDialogBaseUnits() { return {}; }
+int SystemFontHeight() { return SystemFontCell; }

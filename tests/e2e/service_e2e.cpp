@@ -28,13 +28,6 @@ constexpr const char Profile[] =
     "[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=WIDE1-1\nLatitude=4903.50N\nLongitude=07201.75W\n"
     "PersonalBeacon=E2E service\nPositInterval=5\nBeaconInterval=10\n";
 
-std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  for (size_t e; (e = text.find(end, at)) != std::string::npos; at = e + end.size()) out.push_back(text.substr(at, e - at));
-  return out;
-}
-
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -86,7 +79,7 @@ struct ServiceE2E : ::testing::Test {
   bool Said(const std::string& what, int timeoutMs) {
     return WaitFor(timeoutMs, [&] { return ReadFile(Err).find(what) != std::string::npos; });
   }
-  std::vector<std::string> OnAir() { return SplitLines(ReadFile(Monitor), "\n"); }
+  std::vector<std::string> OnAir() { return Lines(ReadFile(Monitor)); }
   bool Received(const std::string& what, int timeoutMs) {
     return WaitFor(timeoutMs, [&] { return ReadFile(Record).find(what) != std::string::npos; });
   }
@@ -129,7 +122,7 @@ TEST_F(ServiceE2E, FindsBothRecordsTheDayAndReportsAndEndsWith0OnTerm) {
   EXPECT_EQ(ReadFile(DayFileName(year, day)), expected);
 
   // The log holds the strings that went on the air, in their order.
-  const std::vector<std::string> log = SplitLines(ReadFile(Dir.Path() + "/loginfo.txt"), "\r\n");
+  const std::vector<std::string> log = Lines(ReadFile(Dir.Path() + "/loginfo.txt"));
   const std::vector<std::string> air = OnAir();
   ASSERT_GE(log.size(), 2u);
   const std::regex logLine("\\d\\d:\\d\\d (WxData|Beacon) string built: (/.*)\r");
@@ -190,6 +183,28 @@ TEST_F(ServiceE2E, AStationThatAppearsTenSecondsAfterTheStartIsFound) {
   EXPECT_EQ(Count(err, "looking for it every 3 s"), 1u) << err;
   EXPECT_LE(Count(err, "There are no available COM ports"), 1u) << err;
   EXPECT_EQ(Service->Stop(SIGINT), 0);
+}
+
+TEST_F(ServiceE2E, SighupWithANewPortMappingSavesTheDayAndOpensThePortsAgain) {
+  StartStation();
+  StartService(Station->Path(), "/nonexistent/com2");
+  ASSERT_TRUE(Said("skelvaned: found the weather station on COM1 (" + Station->Path() + ")", 20000)) << ReadFile(Err);
+  // The station moves to another line, as an adapter swapped for another one.
+  TSimulator moved(StationSimPath(), {"--log", Dir.Path() + "/moved.log"}, "/tmp");
+  ASSERT_FALSE(moved.Path().empty());
+  std::ofstream(Ports) << "COM1=" << moved.Path() << "\nCOM2=/nonexistent/com2\nCOM3=/nonexistent/com3\n"
+                       << "COM4=/nonexistent/com4\n";
+  ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
+  ASSERT_TRUE(Said("skelvaned: the port mapping changed; saving the day and opening the ports again", 10000))
+      << ReadFile(Err);
+  ASSERT_TRUE(Said("skelvaned: found the weather station on COM1 (" + moved.Path() + ")", 20000)) << ReadFile(Err);
+  EXPECT_TRUE(WaitTaken(moved, Dir.Path() + "/moved.log", 3, 20000));
+  // The same mapping again changes nothing.
+  ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
+  ASSERT_TRUE(WaitFor(10000, [&] { return Count(ReadFile(Err), "SIGHUP: reading") == 2; })) << ReadFile(Err);
+  EXPECT_EQ(Count(ReadFile(Err), "the port mapping changed"), 1u) << ReadFile(Err);
+  EXPECT_EQ(Service->Stop(SIGTERM), 0);
+  moved.Process().Stop(SIGTERM);
 }
 
 // The service manager's end of the notify socket: a datagram socket of the test's own.

@@ -11,7 +11,7 @@
 #include "app/service/profile_answer.h"
 #include "app/service/station_profile.h"
 #include "aprs/aprs_config.h"
-#include "aprs/setup_sequence.h"
+#include "aprs/fixed_text.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
 #include "tests/support/files.h"
@@ -63,18 +63,18 @@ TEST(ServicePorts, TheFileMapsThePortsTheEnvironmentLeftOpenAndSaysWhenItChanged
 struct ServiceProfile : ::testing::Test {
   TScratchDir Dir;
   TWindow Owner{nullptr, "skelvaned"};
-  void SetUp() override {
+  ServiceProfile() {
     headless::Reset();
     RegisterSkelvaneResources();
   }
-  void TearDown() override { headless::Reset(); }
-  // The settings after a read-back of N0CALL, WIDE2-2 and a position.
+  ~ServiceProfile() override { headless::Reset(); }
+  // The settings as a TNC holding N0CALL, WIDE2-2 and a position reported them.
   std::unique_ptr<TAprsConfig> ReadBack() {
     auto c = std::make_unique<TAprsConfig>(&Owner);
-    TSetupSequence setup(*c);
-    setup.JudgeReply("MYcall N0CALL");
-    setup.JudgeReply("Unproto APRS via WIDE2-2");
-    setup.JudgeReply("BText /221213/4903.50N/07201.75W_x");
+    CopyCut(c->Callsign, "N0CALL");
+    CopyCut(c->UnprotoPath, "WIDE2-2");
+    CopyCut(c->Latitude, "4903.50N");
+    CopyCut(c->Longitude, "07201.75W");
     return c;
   }
 };
