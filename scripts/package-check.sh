@@ -207,7 +207,8 @@ chown skelvane "$svc_station" "$svc_tnc"
 printf 'COM1=%s\nCOM2=%s\nCOM3=/dev/null/none\nCOM4=/dev/null/none\n' "$svc_station" "$svc_tnc" >"$work/svc-ports"
 chmod 644 "$work/svc-ports"
 chmod 755 "$work"
-(cd "$state" && exec runuser -u skelvane -- env -i PATH=/usr/bin:/bin skelvaned --ports "$work/svc-ports") \
+(cd "$state" && exec setpriv --reuid=skelvane --regid=skelvane --init-groups \
+  env -i PATH=/usr/bin:/bin skelvaned --ports "$work/svc-ports") \
   2>"$work/skelvaned.err" &
 service=$!
 wait_for 60 lines_at_least "$work/svc-air.txt" 2 || fail "nothing went on the air: $(cat "$work/skelvaned.err")"
