@@ -31,8 +31,9 @@ set(SKELVANE_SYSTEMD_UNIT_DIR /lib/systemd/system CACHE PATH "Where the systemd 
 set(SKELVANE_SYSUSERS_DIR /usr/lib/sysusers.d CACHE PATH "Where the sysusers.d file is installed")
 install(FILES packaging/skelvane.service DESTINATION ${SKELVANE_SYSTEMD_UNIT_DIR})
 install(FILES packaging/skelvane.sysusers DESTINATION ${SKELVANE_SYSUSERS_DIR} RENAME skelvane.conf)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst
-                                       ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postrm)
+# No postrm: dpkg would keep it after a removal, leaving the package known as
+# "config-files" until purged; systemd forgets the unit at its next reload.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(SKELVANE_PACKAGE_MAINTAINER "Skelvane developers <skelvane@example.org>"
