@@ -229,8 +229,10 @@ dpkg -r skelvane >/dev/null
 status=$(dpkg-query -W -f='${Status}' skelvane 2>/dev/null || true)
 case $status in *not-installed* | "") ;; *) fail "still known to dpkg as: $status" ;; esac
 left=0
+# A directory is not the package's own, even one reached through a link: on a merged
+# /usr, /lib (where the unit goes) is the system's link to usr/lib.
 for f in "${files[@]}"; do
-  if [ -f "$f" ] || [ -L "$f" ]; then echo "left behind: $f"; left=1; fi
+  if { [ -f "$f" ] || [ -L "$f" ]; } && [ ! -d "$f" ]; then echo "left behind: $f"; left=1; fi
 done
 [ "$left" -eq 0 ] || fail "files were left behind"
 [ ! -e /usr/libexec/skelvane ] || fail "/usr/libexec/skelvane was left behind"
