@@ -207,21 +207,27 @@ def main():
         if not os.access(os.path.join(build, tool), os.X_OK):
             sys.exit(f"footprint: no {tool} in {build}; build it first")
 
+    compare(("skelvane", "bare"), ("skelvane", "bare window"), one_run, build, args)
+
+
+def compare(subjects, headings, run, build, args, note=lambda key: ""):
+    """Runs each subject args.runs times and prints the medians of its figures beside the
+    other's; note(key) adds a column, such as the budget a figure is held to."""
     results = {}
-    for subject in ("skelvane", "bare"):
+    for subject in subjects:
         runs = []
         for i in range(args.runs):
             print(f"{subject}: run {i + 1} of {args.runs}", file=sys.stderr, flush=True)
-            runs.append(one_run(subject, build, args.settle, args.seconds))
+            runs.append(run(subject, build, args.settle, args.seconds))
         results[subject] = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
 
+    first, second = subjects
     print(f"\nmedian of {args.runs} runs, {args.seconds:g} s measured after {args.settle:g} s")
-    print(f"{'figure':30} {'skelvane':>12} {'bare window':>12} {'difference':>12}")
-    for key in results["skelvane"]:
-        a, b = results["skelvane"][key], results["bare"][key]
+    print(f"{'figure':30} {headings[0]:>12} {headings[1]:>12} {'difference':>12}")
+    for key in results[first]:
+        a, b = results[first][key], results[second][key]
         fmt = "{:12.0f}" if "kB" in key or "descriptors" in key else "{:12.2f}"
-        print(f"{key:30} {fmt.format(a)} {fmt.format(b)} {fmt.format(a - b)}")
-
+        print(f"{key:30} {fmt.format(a)} {fmt.format(b)} {fmt.format(a - b)}  {note(key)}".rstrip())
 
 if __name__ == "__main__":
     main()

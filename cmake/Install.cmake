@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 set(SKELVANE_VERSION 0.1)
 add_subdirectory(packaging)
 
-set(SKELVANE_PROGRAMS skelvane skelvane-station-sim skelvane-tnc-sim)
+set(SKELVANE_PROGRAMS skelvane skelvaned skelvane-station-sim skelvane-tnc-sim)
 install(TARGETS ${SKELVANE_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Stripped as Debian strips its own packages: CPack's plain strip leaves the compilers'
 # version strings in .comment.
@@ -24,6 +24,17 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane)
 # The licence in Debian's machine-readable form, where every package has its own.
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane)
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/docs FILES_MATCHING PATTERN "*.png")
+
+# The service: its unit where Debian 12 keeps the package units, its system user made
+# by systemd-sysusers (or useradd) in the package's postinst, and the unit left disabled.
+set(SKELVANE_SYSTEMD_UNIT_DIR /lib/systemd/system CACHE PATH "Where the systemd unit is installed")
+set(SKELVANE_SYSUSERS_DIR /usr/lib/sysusers.d CACHE PATH "Where the sysusers.d file is installed")
+install(FILES packaging/skelvane.service DESTINATION ${SKELVANE_SYSTEMD_UNIT_DIR})
+install(FILES packaging/skelvane.sysusers DESTINATION ${SKELVANE_SYSUSERS_DIR} RENAME skelvane.conf)
+# No postrm: dpkg would keep it after a removal, leaving the package known as
+# "config-files" until purged; systemd forgets the unit at its next reload.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(SKELVANE_PACKAGE_MAINTAINER "Skelvane developers <skelvane@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")

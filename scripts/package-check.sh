@@ -9,7 +9,9 @@
 #     demo launcher and through the menu's launcher, and checks that it found the
 #     station (today's day file is written on SIGTERM only once station data came in)
 #     and that a mapped port it could not use is named on standard error;
-#  5. removes the package and checks that none of its files is left.
+#  5. checks the service's unit and user, and runs skelvaned as that user against the
+#     installed simulators;
+#  6. removes the package and checks that none of its files is left.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "package-check: run as root (it installs a package)" >&2; exit 2; }
@@ -172,14 +174,65 @@ grep -qx "skelvane: COM2 ($work/plain-file): not a terminal device" "$data/skelv
   || fail "the unusable COM2 is not named in the log"
 echo "screenshot: $work/launcher.png"
 
+step "the service: unit, user, and skelvaned as that user with the simulators"
+for f in /usr/bin/skelvaned /lib/systemd/system/skelvane.service /usr/lib/sysusers.d/skelvane.conf \
+         /usr/share/man/man8/skelvaned.8.gz; do
+  [ -e "$f" ] || fail "not installed: $f"
+done
+systemd-analyze verify /lib/systemd/system/skelvane.service || fail "systemd-analyze verify refuses the unit"
+[ ! -e /etc/systemd/system/multi-user.target.wants/skelvane.service ] || fail "the service was enabled at install"
+getent passwd skelvane >/dev/null || fail "no user skelvane"
+[ "$(getent passwd skelvane | cut -d: -f6)" = /var/lib/skelvane ] || fail "skelvane's home: $(getent passwd skelvane)"
+id -nG skelvane | tr ' ' '\n' | grep -qx dialout || fail "skelvane is not in dialout: $(id -nG skelvane)"
+! ldd /usr/bin/skelvaned | grep -Ei 'libX|fltk' || fail "skelvaned links an X or FLTK library"
+MANWIDTH=80 man skelvaned 2>/dev/null | col -b | grep -q "journalctl -u skelvane -f" || fail "man skelvaned"
+# As the unit runs it: the state directory as the working directory, the user's own.
+state=/var/lib/skelvane
+mkdir -p "$state"
+chown skelvane:skelvane "$state"
+printf '[Skelvane]\nCallsign=N0CALL-13\nUnprotoPath=WIDE2-1\nLatitude=4903.50N\nLongitude=07201.75W\n' \
+  >"$state/SKELVANE.INI"
+chown skelvane:skelvane "$state/SKELVANE.INI"
+skelvane-station-sim --interval-ms 150 --speed 20 >"$work/svc-station.out" 2>/dev/null &
+pids+=($!)
+skelvane-tnc-sim --record "$work/svc-tnc.bin" --monitor "$work/svc-air.txt" >"$work/svc-tnc.out" 2>/dev/null &
+pids+=($!)
+wait_for 10 grep -q /dev/ "$work/svc-station.out" || fail "the station simulator did not start"
+wait_for 10 grep -q /dev/ "$work/svc-tnc.out" || fail "the TNC simulator did not start"
+# The simulators' pseudo-terminals are root's: handed to the service's user, as udev
+# hands a serial adapter to dialout.
+svc_station=$(head -n 1 "$work/svc-station.out")
+svc_tnc=$(head -n 1 "$work/svc-tnc.out")
+chown skelvane "$svc_station" "$svc_tnc"
+printf 'COM1=%s\nCOM2=%s\nCOM3=/dev/null/none\nCOM4=/dev/null/none\n' "$svc_station" "$svc_tnc" >"$work/svc-ports"
+chmod 644 "$work/svc-ports"
+chmod 755 "$work"
+(cd "$state" && exec setpriv --reuid=skelvane --regid=skelvane --init-groups \
+  env -i PATH=/usr/bin:/bin skelvaned --ports "$work/svc-ports") \
+  2>"$work/skelvaned.err" &
+service=$!
+wait_for 60 lines_at_least "$work/svc-air.txt" 2 || fail "nothing went on the air: $(cat "$work/skelvaned.err")"
+kill -TERM "$service"
+status=0
+wait "$service" || status=$?
+sed 's/^/  /' "$work/skelvaned.err"
+[ "$status" -eq 0 ] || fail "skelvaned ended with status $status on SIGTERM"
+grep -q "found the weather station on COM1" "$work/skelvaned.err" || fail "skelvaned did not say it found the station"
+has_slots "$state" || fail "skelvaned wrote no day file"
+[ "$(stat -c %U "$state"/SET*.SKV | sort -u)" = skelvane ] || fail "the day file is not skelvane's"
+sed 's/^/  on the air: /' "$work/svc-air.txt"
+rm -rf "$state"
+
 step "remove it"
 mapfile -t files < <(dpkg-query -L skelvane)
 dpkg -r skelvane >/dev/null
 status=$(dpkg-query -W -f='${Status}' skelvane 2>/dev/null || true)
 case $status in *not-installed* | "") ;; *) fail "still known to dpkg as: $status" ;; esac
 left=0
+# A directory is not the package's own, even one reached through a link: on a merged
+# /usr, /lib (where the unit goes) is the system's link to usr/lib.
 for f in "${files[@]}"; do
-  if [ -f "$f" ] || [ -L "$f" ]; then echo "left behind: $f"; left=1; fi
+  if { [ -f "$f" ] || [ -L "$f" ]; } && [ ! -d "$f" ]; then echo "left behind: $f"; left=1; fi
 done
 [ "$left" -eq 0 ] || fail "files were left behind"
 [ ! -e /usr/libexec/skelvane ] || fail "/usr/libexec/skelvane was left behind"

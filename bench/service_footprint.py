@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Footprint of the service, skelvaned, beside a floor of its own.
+
+Each run starts the station simulator at one record a second on COM1 and the TNC
+simulator on COM2 (COM3 and COM4 absent), in a scratch directory with a profile that
+matches the TNC, so that once settled the TNC sits in converse mode; or the floor, a
+C++ program on the same runtime that sleeps. No display. After the settling time the
+process is measured from outside through /proc; every figure is the median of the runs.
+The budget the service is held to is printed beside the figures.
+
+    bench/service_footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
+"""
+import argparse
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import footprint  # noqa: E402  (the window program's benchmark: the same /proc readers)
+
+BUDGET = {
+    "resident (kB)": ("above the floor at most", 1024),
+    "CPU (s per 30 s)": ("at most", 0.02),
+    "wake-ups /s": ("at most", 3),
+}
+
+
+def one_run(subject, build, settle, seconds):
+    with tempfile.TemporaryDirectory(prefix="skelvane-service-footprint-") as work:
+        return measure(subject, build, settle, seconds, work)
+
+
+def measure(subject, build, settle, seconds, work):
+    procs = footprint.Processes()
+    try:
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        if subject == "skelvaned":
+            env.update(footprint.start_simulators(procs, build, work))
+            args = [os.path.join(build, "skelvaned")]
+        else:
+            args = [os.path.join(build, "bench", "skelvane-sleeper")]
+        err = open(os.path.join(work, "program.err"), "w")
+        p = procs.start(args, cwd=work, env=env, stderr=err)
+        time.sleep(settle)
+        if p.poll() is not None:
+            raise RuntimeError(f"{subject} ended (see {work})")
+        pid = p.pid
+        cpu0, (vol0, invol0), t0 = footprint.cpu_seconds(pid), footprint.context_switches(pid), time.monotonic()
+        rss = []
+        while time.monotonic() - t0 < seconds:
+            rss.append(footprint.status_kb(pid, "VmRSS"))
+            time.sleep(1)
+        elapsed = time.monotonic() - t0
+        cpu1, (vol1, invol1) = footprint.cpu_seconds(pid), footprint.context_switches(pid)
+        figures = {
+            "resident (kB)": statistics.median(rss),
+            "resident peak (kB)": footprint.status_kb(pid, "VmHWM"),
+            "anonymous resident (kB)": footprint.status_kb(pid, "RssAnon"),
+            "file resident (kB)": footprint.status_kb(pid, "RssFile"),
+            f"CPU (s per {seconds:g} s)": (cpu1 - cpu0),
+            "wake-ups /s": (vol1 - vol0) / elapsed,
+            "involuntary switches /s": (invol1 - invol0) / elapsed,
+            "open descriptors": footprint.open_fds(pid),
+        }
+        if subject == "skelvaned":
+            with open(os.path.join(work, "program.err")) as f:
+                said = f.read()
+            if "found the TNC" not in said:
+                raise RuntimeError(f"skelvaned did not find the TNC: {said}")
+        return figures
+    finally:
+        procs.stop()
+
+
+def main():
+    source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    ap = argparse.ArgumentParser(prog="service_footprint", description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    for flag, kind, default, text in (("--build", str, os.path.join(source, "build"), "build directory"),
+                                      ("--runs", int, 3, "runs of each program"),
+                                      ("--settle", float, 15, "seconds before measuring"),
+                                      ("--seconds", float, 30, "measured seconds")):
+        ap.add_argument(flag, type=kind, default=default, help=f"{text} (default {default})")
+    args = ap.parse_args()
+    build = os.path.abspath(args.build)
+    for tool in ("skelvaned", "bench/skelvane-sleeper", "tools/skelvane-station-sim", "tools/skelvane-tnc-sim"):
+        if not os.access(os.path.join(build, tool), os.X_OK):
+            sys.exit(f"service_footprint: no {tool} in {build}; build it first")
+
+    def budget(key):
+        return " ".join(str(v) for v in BUDGET[key]) if key in BUDGET else ""
+
+    footprint.compare(("skelvaned", "floor"), ("skelvaned", "floor"), one_run, build, args, budget)
+
+if __name__ == "__main__":
+    main()

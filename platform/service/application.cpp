@@ -1,0 +1,91 @@
+// The application of the service: creates the main window (never drawn) and runs the
+// poll loop until it has closed. SIGTERM and SIGINT close it as the system close does;
+// SIGHUP goes to the program's own handler; the watchdog is kept fed from the loop.
+#include "platform/application.h"
+
+#include <signal.h>
+#include <systemd/sd-daemon.h>
+
+#include <cstdint>
+
+#include "platform/service.h"
+#include "platform/service/poll_loop.h"
+#include "platform/window.h"
+
+namespace {
+TApplication* gApp = nullptr;
+bool gStop = false;
+bool gSignalsWatched = false;
+std::function<void()> gHangup;
+
+void OnSignal(int sig) {
+  if (sig == SIGHUP) {
+    if (gHangup) gHangup();
+    return;
+  }
+  gStop = true;
+  if (gApp && gApp->MainWindow) gApp->MainWindow->CloseWindow();
+}
+
+void WatchSignals() {
+  if (gSignalsWatched) return;
+  gSignalsWatched = service::Loop().WatchSignals({SIGTERM, SIGINT, SIGHUP}, OnSignal);
+  // A file-size limit fails the write (and the save says so) instead of killing the
+  // service with the day in memory.
+  signal(SIGXFSZ, SIG_IGN);
+  // The service manager restarts a service whose loop has stopped: every half of its
+  // watchdog period the loop says it still runs.
+  std::uint64_t usec = 0;
+  if (sd_watchdog_enabled(0, &usec) > 0 && usec > 0)
+    service::Loop().AddTimer(static_cast<unsigned>(usec / 2000), [] { sd_notify(0, "WATCHDOG=1"); });
+}
+}  // namespace
+
+namespace service {
+bool StopRequested() { return gStop; }
+void OnHangup(std::function<void()> fn) { gHangup = std::move(fn); }
+
+bool Pause(unsigned ms) {
+  WatchSignals();
+  bool over = false;
+  const int id = Loop().AddTimer(ms, [&over] { over = true; });
+  while (!over && !gStop) Loop().RunOnce();
+  Loop().RemoveTimer(id);
+  return !gStop;
+}
+
+void NotifyReady() {
+  static bool told = false;
+  if (!told) sd_notify(0, "READY=1");
+  told = true;
+}
+}  // namespace service
+
+TApplication::TApplication(const char* name) : Name(name) {
+  gApp = this;
+  service::Loop();
+}
+
+TApplication::~TApplication() {
+  delete MainWindow;
+  MainWindow = nullptr;
+  if (gApp == this) gApp = nullptr;
+}
+
+int TApplication::Run() {
+  WatchSignals();
+  if (gStop) return ExitCode();
+  InitMainWindow();
+  if (!MainWindow) return 0;
+  // Set-up may already close the window (it says why in a message box first).
+  if (!MainWindow->Create() && !MainWindow->CloseRequested()) {
+    delete MainWindow;
+    MainWindow = nullptr;
+    return 1;
+  }
+  if (gStop) MainWindow->CloseWindow();
+  while (!MainWindow->CloseRequested()) service::Loop().RunOnce();
+  delete MainWindow;
+  MainWindow = nullptr;
+  return ExitCode();
+}

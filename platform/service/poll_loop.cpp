@@ -1,0 +1,146 @@
+#include "platform/service/poll_loop.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace service {
+
+TPollLoop::~TPollLoop() {
+  if (SignalFd >= 0) close(SignalFd);
+}
+
+void TPollLoop::WatchFd(int fd, int events, std::function<void()> cb) {
+  for (auto& w : Watches)
+    if (w.Fd == fd && w.Events == events) {
+      w.Cb = std::move(cb);
+      return;
+    }
+  Watches.push_back({fd, events, std::move(cb)});
+}
+
+void TPollLoop::UnwatchFd(int fd, int events) {
+  Watches.erase(std::remove_if(Watches.begin(), Watches.end(),
+                               [&](const TWatch& w) { return w.Fd == fd && w.Events == events; }),
+                Watches.end());
+}
+
+void TPollLoop::Post(std::function<void()> fn) { Posted.push_back(std::move(fn)); }
+
+int TPollLoop::AddTimer(unsigned periodMs, std::function<void()> fn) {
+  const auto period = std::chrono::milliseconds(std::max(periodMs, 10u));
+  Timers.push_back({NextTimerId, period, TClock::now() + period, std::move(fn)});
+  return NextTimerId++;
+}
+
+void TPollLoop::RemoveTimer(int id) {
+  Timers.erase(std::remove_if(Timers.begin(), Timers.end(), [&](const TTimer& t) { return t.Id == id; }),
+               Timers.end());
+}
+
+bool TPollLoop::WatchSignals(std::initializer_list<int> signals, std::function<void(int)> fn) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : signals) sigaddset(&set, s);
+  if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) return false;
+  const int fd = signalfd(SignalFd, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd < 0) return false;
+  SignalFd = fd;
+  OnSignal = std::move(fn);
+  WatchFd(SignalFd, EV_READ, [this] {
+    signalfd_siginfo info;
+    while (read(SignalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+      if (OnSignal) OnSignal(static_cast<int>(info.ssi_signo));
+  });
+  return true;
+}
+
+int TPollLoop::MsUntilNextTimer(TClock::time_point now) const {
+  int wait = -1;
+  for (const auto& t : Timers) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(t.Next - now).count();
+    const int ms = left < 0 ? 0 : static_cast<int>(left);
+    if (wait < 0 || ms < wait) wait = ms;
+  }
+  return wait;
+}
+
+void TPollLoop::RunOnce(int timeoutMs) {
+  RunPosted();
+  int wait = MsUntilNextTimer(TClock::now());
+  if (timeoutMs >= 0 && (wait < 0 || timeoutMs < wait)) wait = timeoutMs;
+  if (!Posted.empty()) wait = 0;
+
+  std::vector<pollfd> fds;
+  fds.reserve(Watches.size());
+  for (const auto& w : Watches)
+    fds.push_back({w.Fd, static_cast<short>(w.Events == EV_WRITE ? POLLOUT : POLLIN), 0});
+  const std::vector<TWatch> polled = Watches;  // the callbacks may change the watches
+  const int ready = poll(fds.data(), fds.size(), wait);
+  ++Wakeups_;
+  if (ready < 0 && errno != EINTR) return;
+  for (size_t i = 0; ready > 0 && i < fds.size(); ++i) {
+    if (fds[i].revents == 0) continue;
+    const auto still = std::find_if(Watches.begin(), Watches.end(), [&](const TWatch& w) {
+      return w.Fd == polled[i].Fd && w.Events == polled[i].Events;
+    });
+    if (still == Watches.end()) continue;
+    if (fds[i].revents & POLLNVAL) {
+      // Closed without being unwatched: it would be reported at once forever.
+      Watches.erase(still);
+      continue;
+    }
+    auto cb = still->Cb;  // the callback may unwatch itself
+    cb();
+  }
+  RunDueTimers();
+  RunPosted();
+}
+
+void TPollLoop::RunDueTimers() {
+  const auto now = TClock::now();
+  std::vector<int> due;
+  for (const auto& t : Timers)
+    if (t.Next <= now) due.push_back(t.Id);
+  for (int id : due) {
+    auto it = std::find_if(Timers.begin(), Timers.end(), [&](const TTimer& t) { return t.Id == id; });
+    if (it == Timers.end()) continue;  // removed by an earlier timer of this round
+    // The pace is kept from the due time, not from when the round got to it; a loop
+    // held up for longer than a period catches up with one call, not a burst.
+    it->Next += it->Period;
+    if (it->Next <= now) it->Next = now + it->Period;
+    auto fn = it->Fn;
+    fn();
+  }
+}
+
+void TPollLoop::RunPosted() {
+  // Calls posted by these calls wait for the next round, as a zero timeout would.
+  for (size_t n = Posted.size(); n > 0 && !Posted.empty(); --n) {
+    auto fn = std::move(Posted.front());
+    Posted.pop_front();
+    fn();
+  }
+}
+
+TPollLoop& Loop() {
+  static TPollLoop* loop = [] {
+    auto* l = new TPollLoop;  // lives as long as the process: ports close into it at exit
+    SetEventLoop(l);
+    return l;
+  }();
+  return *loop;
+}
+
+namespace {
+// In place before any port opens or any box is posted, whatever is created first.
+const bool gInstalled = (Loop(), true);
+}  // namespace
+
+const char* ProgramName() { return program_invocation_short_name; }
+
+}  // namespace service

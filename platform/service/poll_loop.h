@@ -1,0 +1,77 @@
+// The service's message loop: one poll() over the watched descriptors (the serial
+// ports, the signals), the repeating timers (the windows' timers, the watchdog) and
+// the calls posted to run after the current handler. Nothing runs between rounds, so
+// an idle service sleeps until the next timer or the next byte.
+#pragma once
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "platform/eventloop.h"
+
+namespace service {
+
+using TClock = std::chrono::steady_clock;
+
+class TPollLoop : public TEventLoop {
+public:
+  TPollLoop() = default;
+  ~TPollLoop() override;
+  TPollLoop(const TPollLoop&) = delete;
+  TPollLoop& operator=(const TPollLoop&) = delete;
+
+  void WatchFd(int fd, int events, std::function<void()> cb) override;
+  void UnwatchFd(int fd, int events) override;
+  void Post(std::function<void()> fn) override;
+
+  // Calls fn every periodMs (at least 10 ms) from the loop until removed; its id.
+  int AddTimer(unsigned periodMs, std::function<void()> fn);
+  void RemoveTimer(int id);
+  // The signals are blocked and read from a descriptor of the loop: fn gets their
+  // numbers from the loop, never from inside a signal handler. False when refused.
+  bool WatchSignals(std::initializer_list<int> signals, std::function<void(int)> fn);
+
+  // One round: waits for a descriptor, the next timer or at most timeoutMs (-1: no
+  // limit), then runs what became ready, the timers that are due and the posted calls.
+  void RunOnce(int timeoutMs = -1);
+  // Rounds that returned from poll, for the footprint's count of wake-ups.
+  unsigned long Wakeups() const { return Wakeups_; }
+
+private:
+  struct TWatch {
+    int Fd;
+    int Events;
+    std::function<void()> Cb;
+  };
+  struct TTimer {
+    int Id;
+    TClock::duration Period;
+    TClock::time_point Next;
+    std::function<void()> Fn;
+  };
+  int MsUntilNextTimer(TClock::time_point now) const;
+  void RunDueTimers();
+  void RunPosted();
+  std::vector<TWatch> Watches;
+  std::vector<TTimer> Timers;
+  std::deque<std::function<void()>> Posted;
+  int NextTimerId = 1;
+  int SignalFd = -1;
+  std::function<void(int)> OnSignal;
+  unsigned long Wakeups_ = 0;
+};
+
+// The loop of the service backend, installed as the platform's event loop.
+TPollLoop& Loop();
+
+// The program's name at the head of every line it writes on standard error.
+const char* ProgramName();
+
+// How long a message box's text stands once written: the same box coming back within
+// that time of its last coming is not written again. Tests shorten it.
+void SetBoxStandMs(unsigned ms);
+
+}  // namespace service

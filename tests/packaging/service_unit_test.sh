@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The service's unit: systemd accepts it, it is hardened to a low exposure, and it runs
+# the service the way the service expects (notify, watchdog, its own user and state
+# directory). Usage: service_unit_test.sh UNIT SKELVANED
+set -euo pipefail
+unit=$1
+program=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "service_unit_test: FAILED: $*" >&2; exit 1; }
+
+# The built program in place of the installed one, which verify wants to exist.
+sed "s|/usr/bin/skelvaned|$program|" "$unit" >"$work/skelvane.service"
+systemd-analyze verify --man=no "$work/skelvane.service" || fail "systemd-analyze verify refuses the unit"
+
+for line in Type=notify NotifyAccess=main WatchdogSec=30s Restart=on-failure User=skelvane \
+            SupplementaryGroups=dialout StateDirectory=skelvane WorkingDirectory=%S/skelvane \
+            NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes PrivateTmp=yes DevicePolicy=closed \
+            "ExecStart=/usr/bin/skelvaned --ports /etc/skelvane/ports"; do
+  grep -qx "$line" "$unit" || fail "the unit lacks $line"
+done
+# Serial devices and pseudo-terminals are the only devices it may open beyond the
+# standard pseudo-devices.
+allowed=$(sed -n 's/^DeviceAllow=//p' "$unit" | awk '{print $1}' | sort | tr '\n' ' ')
+[ "$allowed" = "/dev/ptmx char-pts char-ttyACM char-ttyAMA char-ttyS char-ttyUSB " ] \
+  || fail "devices allowed: $allowed"
+grep -q '^\[Install\]' "$unit" && grep -qx 'WantedBy=multi-user.target' "$unit" || fail "no WantedBy"
+
+# The exposure systemd gives it, against a unit that only starts the same program.
+printf '[Service]\nExecStart=%s\n' "$program" >"$work/bare.service"
+exposure() { systemd-analyze security --offline=yes "$1" 2>/dev/null | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p'; }
+hardened=$(exposure "$work/skelvane.service")
+bare=$(exposure "$work/bare.service")
+echo "exposure: $bare without hardening, $hardened with the unit's"
+[ -n "$hardened" ] && [ -n "$bare" ] || fail "no exposure level"
+awk -v h="$hardened" -v b="$bare" 'BEGIN { exit !(h < 1.5 && h < b) }' || fail "exposure $hardened is too high"
+echo "service_unit_test: ok"
