@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the weather report and the beacon go on the air: each at its own interval of the
 // station's minutes, the report first when both are due. Every string built is logged.
 // The same for every kind of TNC and both layouts (TReportLayout).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Re-entry guards: a box or dialog runs a nested loop in which the timer and the serial
 // notifications go on being dispatched, and a handler must not run inside itself.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/com_ports.h"
 
 #include "serial/comm_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The COM ports the program may use: opened at the start, reopened at other speeds
 // while the TNC is sought, closed once they are known to be neither station nor TNC.
 // Index 0..3 is COM1..COM4.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells the operator of a serial channel's problems in a message box.
 #pragma once
 #include "serial/comm_problem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a TNC in command mode is sent and answers with.
 #pragma once
 

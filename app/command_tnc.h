@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A TNC driven through its command interpreter: its settings read back by queries, the
 // ones the operator confirmed set by commands, then converse mode, in which every line
 // sent goes on the air.

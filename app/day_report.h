@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's day-file commands: load or save a day, telling the operator
 // about a failure when asked to.
 #pragma once

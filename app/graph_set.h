@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four graph dialogs of the Graphs menu: each made on first use, shown and hidden by
 // its command with the menu's check mark, and kept current by the station feed.
 #pragma once

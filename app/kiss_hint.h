@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A TNC found by the search that answers every query of the read-back with nothing but
 // its prompt: what a KISS TNC does that echoes a prompt to any text outside a frame. The
 // operator is told once that it looks like one, and which profile keys choose KISS; the

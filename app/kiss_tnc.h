@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A KISS TNC: it sends every frame it is given and hands over every frame it hears, and
 // has no settings of its own. The station values come from the profile (asked for in
 // the info dialog when there is no callsign); each report and beacon of the schedule

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line to a KISS TNC: a COM port, or a TCP connection to a TNC on the network. Both
 // carry bytes, not lines, and both are watched for their loss and return by the port
 // watch, which tells it on standard error and in the status line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adapters that drop out and come back: a USB serial adapter unplugged, or reset by a
 // power glitch, reappears under the same device name. A lost port is told once on
 // standard error and in the status line, and reopened every few seconds at its speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/station_app.h"
 
 #include "app/station_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: its one job is to create the main window.
 #pragma once
 #include "platform/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weather station's link: its port, found by the first valid record on any port;
 // the feed that takes every complete record into the weather state when the driver
 // says enough bytes wait; the day file kept on disk; the port's loss and return.

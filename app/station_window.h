@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: holds the menus, the supervisor timer and the dispatch of each tick
 // to the link that is due, and owns every long-lived object. The station link, the TNC
 // search, the TNC link, the port watch and the graph set each keep their own state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The supervisor's pace: one timer ticking every 500 ms, and the ticks counted since the
 // last event that restarted the count (a port found, a string sent, a status line shown).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A TNC once found: the one interface behind which each kind of TNC keeps its own
 // dialogue. The window creates the link on the tick the TNC was found and talks to it
 // only through these calls.

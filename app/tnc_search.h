@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search for a command-mode TNC once the station is known: every other open port
 // is a candidate, reopened at each speed in turn, woken with Ctrl-C and probed with ECHO
 // until one of them shows the prompt.

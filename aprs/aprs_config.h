@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The APRS settings: callsign, path, position, beacon text, the two send intervals and
 // the layout of what is sent,
 // kept in memory and in the private profile "SKELVANE.INI", section "Skelvane". The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AX.25 UI frames as APRS sends them: the addresses, control 0x03 (UI), PID 0xF0 (no
 // layer 3) and the information field. Built from the settings' callsign and path, read
 // back into the monitor line a TNC shows for what it hears.

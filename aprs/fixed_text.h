@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies into fixed-capacity text fields: always cut to the capacity, always terminated.
 #pragma once
 #include <cstddef>

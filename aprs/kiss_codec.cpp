@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "aprs/kiss_codec.h"
 
 std::vector<uint8> KissDataFrame(const std::vector<uint8>& payload) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KISS framing between the program and a KISS TNC: each frame between two FENDs, a type
 // byte (port in the high nibble, command in the low one) before its bytes, FEND and FESC
 // in the bytes escaped as FESC TFEND and FESC TFESC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile against what the TNC reported, and the two dialogs that edit the
 // settings and write them to the profile.
 #include <strings.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two settings dialogs: the TNC / APRS info dialog (callsign, path, position) and
 // the beacon data dialog (beacon text, intervals, layout). Each fills its controls from the
 // fields it is given when it opens and writes them back only on "Done".

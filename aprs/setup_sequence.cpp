@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keywords of the TNC's replies are matched exactly, letter case included.
 #include "aprs/setup_sequence.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TNC set-up dialogue: three queries read the TNC's callsign, unproto setting and
 // beacon text back into the settings; two set commands program callsign and path.
 // The step is kept here alone and moves only by the transitions below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weather report and the beacon in the standard layout of APRS 1.0.1: the complete
 // weather report with position and time stamp, and a status report. Both are stamped
 // with the computer's clock in UTC, which receivers take a "z" time stamp for. The

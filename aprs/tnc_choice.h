@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which kind of TNC the station uses and where it is, from section "Skelvane" of the
 // profile. A command-mode TNC is searched for on the COM ports; a KISS TNC is named:
 //   TncMode=KISS

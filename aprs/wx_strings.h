@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The APRS weather report and beacon, built from the current readings. The builders
 // only build: when a string is due and where it is logged is the sender's business.
 #pragma once

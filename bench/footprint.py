@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Whole-program footprint of Skelvane beside the toolkit's floor.
 
 Each run starts a private Xvfb, then either the real program (station simulator at one

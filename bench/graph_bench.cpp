@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window on the recording device context: a full paint, one UpdateSlot (the
 // cost of a new record) and a Rescale, with the heap allocations made after the graph
 // was constructed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Footprint of the service, skelvaned, beside a floor of its own.
 
 Each run starts the station simulator at one record a second on COM1 and the TNC

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A week of running, fast: does anything grow after the first day?
 
 Starts a private Xvfb, the station simulator on COM1 with a fast clock, the TNC simulator

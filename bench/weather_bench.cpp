@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ingest per record (time and heap allocations) and the day files of a full day.
 #include <benchmark/benchmark.h>
 

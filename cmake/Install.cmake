@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` and the Debian package: the program and its tools in bin/, the
 # desktop entry, icons, manual page and launcher (packaging/), the copyright file, and
 # CPack's .deb, whose dependencies dpkg-shlibdeps reads off the installed binaries.

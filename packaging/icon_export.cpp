@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's own icon "SkelvaneIcon" as a PNG of a given size, for the
 // desktop's icon theme: usage: skelvane-icon-export SIZE FILE.
 // Each target pixel is the area-weighted mean of the source pixels it covers, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application: creates the main window and runs the message loop until the
 // main window has closed; then destroys it and returns the exit status.
 #pragma once

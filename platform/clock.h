@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's clock: its local time, as the clock check of the station needs it,
 // and its UTC time, which stamps the standard reports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial communications driver. COMn maps to the device in the environment
 // variable SKELVANE_COMn, or to /dev/ttyS(n-1) when it is unset.
 #pragma once

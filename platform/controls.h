@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control objects of a dialog: an edit whose text is limited and read back with the
 // same bound, a push button whose caption can change, and a check box. Each addresses its control
 // in the dialog's template by id.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs built from templates in dialog units: modal (result 1 for OK, 2 for any
 // other close) or modeless. Controls are addressed by their id.
 #pragma once

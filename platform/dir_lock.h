@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per directory: an exclusive lock on a file there, held while the lock
 // object lives and let go by the system when the process ends, however it ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the serial driver needs of the backend's message loop: file descriptors to
 // watch and deferred calls. The backend installs its loop at start-up.
 #pragma once

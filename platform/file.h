@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that are replaced whole or not at all, and files put aside before they are replaced.
 #pragma once
 #include <string>

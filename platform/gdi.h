@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing objects (pens, brushes, fonts) and the device context they are drawn with.
 // A window creates the objects it uses and deletes them in its destructor.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal message boxes with a caption, a text, an icon and one OK button.
 // While one is open, timers and serial notifications keep being dispatched.
 #pragma once

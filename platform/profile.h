@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private profile (INI) files: section and key names match without regard to case,
 // a missing file or key gives the default, and a write keeps the rest of the file.
 // Only a regular file of at most 1 MB is read (what else is there counts as missing,

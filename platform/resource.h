@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resources as data: menus, dialog templates and icons, registered by name at start-up.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the service backend offers the program that runs on it, beyond the window
 // services (whose windows it never draws): the stop and hangup signals, a pause that
 // keeps the loop running, the answers to modal dialogs, and the service manager's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A TCP connection to a server on the network (a TNC that listens on a port), made and
 // used without ever waiting: the connect goes on in the background, received bytes wait
 // in a queue, bytes to send are queued. With the backend's loop installed the socket is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-width integer names and small value types shared by every layer.
 #pragma once
 #include <cstdint>

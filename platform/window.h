@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows: construction before the platform window exists, set-up once it does,
 // paint, show and hide, invalidation, device contexts outside paint, caption, menu
 // and one periodic timer per id. The services are implemented by the backend that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control ids of the two settings dialogs: their templates here in resources/ and
 // the dialog objects that run them (aprs/settings_dialogs.h) both name them from here.
 #pragma once

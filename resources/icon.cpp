@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "SkelvaneIcon": a sky with the sun, a cloud, a cup anemometer on its mast and
 // the radio waves from its top. One character per pixel, 32 by 32.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's resources: the menu "MainMenu", the dialogs "HelpAboutDialog",
 // "GraphDialog", "GetAPRSInfoDialog" and "APRSBeaconDialog", and the icon
 // "SkelvaneIcon". Registered once at start-up.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that every #include in the source folders runs down the layers.
 
 Usage: check_layers.py ROOT

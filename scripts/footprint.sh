@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the program, the simulators and the toolkit's floor
 # (a bare FLTK window), and prints their footprint side by side. Arguments go to
 # bench/footprint.py (see --help).

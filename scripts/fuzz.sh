@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer), runs their kept inputs, then fuzzes each target for a
 # short fixed time. A crash or a broken invariant fails the script and prints the

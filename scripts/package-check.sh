@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package round trip, as root on a machine where Skelvane is not installed (for a
 # fresh one: ../shared/tools/fresh-check 'bash scripts/package-check.sh'):
 #  1. builds the .deb with CPack and Debian's build flags and shows its control fields;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts Skelvane: on the hardware named by
 # SKELVANE_COM1..SKELVANE_COM4, or, when none is set, as the demo with the built-in
 # station and TNC simulators. Arguments go to the demo launcher (see --help).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the service, the simulators and its floor (a C++
 # program that sleeps), and prints their footprint side by side. Arguments go to
 # bench/service_footprint.py (see --help).

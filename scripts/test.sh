@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs every test: once in the normal build
 # and once with AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes every
 # fuzz target for a few seconds in a clang build of its own.

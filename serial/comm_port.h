@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One open serial port handing out complete CR-terminated lines.
 #pragma once
 #include "platform/comm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What can go wrong on a serial channel, and whom the channel tells.
 #pragma once
 #include "platform/types.h"

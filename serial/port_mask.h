@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The COM ports present: bit n-1 set when COMn could be opened.
 #pragma once
 #include "platform/types.h"

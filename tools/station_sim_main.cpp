@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skelvane-station-sim: a weather station on a pseudo-terminal, for tests and the demo.
 #include <cstdio>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skelvane-tnc-sim: a packet-radio TNC on a pseudo-terminal, for tests and the demo.
 #include <cstdio>
 #include <iostream>

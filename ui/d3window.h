@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The framed child window every display pane derives from: a raised outer bevel
 // and, optionally, a sunken inner one, plus an etched separator line.
 #pragma once

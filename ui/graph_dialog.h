@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A modeless dialog that holds the day graph of one quantity. It is shown and hidden
 // by its graph command; closing it from its system menu runs that command too.
 #pragma once

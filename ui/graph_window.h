@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day graph of one quantity: for each five-minute slot a bar from its lowest to
 // its highest value and a dot at its average, over a value axis that follows the data
 // and a 24-hour time axis.

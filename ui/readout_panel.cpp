@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twelve readouts of the panel: their windows, layout and repaint on change.
 #include "ui/readout_panel.h"
 

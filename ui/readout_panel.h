@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel of twelve readouts along the top of the main window, each showing one
 // reading of the weather state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-message pane in a small Arial font, wrapped onto a second line when the
 // window is tall enough.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One readout of the panel: a label over an etched line over the formatted value.
 #pragma once
 #include "ui/d3window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of one cell line of a day file, and the bounded line reader.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statistics of one five-minute slot or of a whole day.
 #pragma once
 #include "platform/types.h"

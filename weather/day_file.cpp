@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Day files: one day set as text, read back at start and written when a day ends.
 #include "weather/day_file.h"
 

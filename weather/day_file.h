@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name of a day's file in the current directory.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One day of one quantity: 288 five-minute slots and a cell for the whole day.
 #pragma once
 #include "weather/day_text.h"

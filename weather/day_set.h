@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One day of weather: four series and the day it is.
 #pragma once
 #include "weather/day_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A day set in a day file: four sections, each a tag line and 289 cell lines.
 #include <array>
 #include <cstring>

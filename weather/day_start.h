@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Today's day file at the first record after start.
 #pragma once
 #include "platform/types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text streams of the day files. An input stream reads a file through stdio (or a
 // text held in memory) a byte at a time; an output stream collects the text in memory
 // for a save that replaces the file whole. Neither needs the library's locale machinery,

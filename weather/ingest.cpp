@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station records into the weather state: readings, gust, day rollover, year, slots.
 #include <cstdlib>
 

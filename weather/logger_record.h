@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One data-logger line of the weather station, decoded in place.
 #pragma once
 #include "platform/types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's rain count for each five-minute slot of today and yesterday, and the
 // rain of the windows a weather report names, as differences of that count. Kept in
 // memory only: after a start the history reaches back no further than the start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current values of the station, each printing itself the way the panel shows it.
 #pragma once
 #include "platform/types.h"

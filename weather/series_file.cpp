@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A series in a day file: 288 slot lines in slot order, then the day cell's line.
 #include <type_traits>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rotating daily summary of the status line: today's four day cells, then
 // yesterday's when it holds data.
 #include <cstdio>

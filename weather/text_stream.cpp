@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "weather/text_stream.h"
 
 TTextStream::TTextStream(char* buf, size_t size) : Buf(buf), Size(size) {

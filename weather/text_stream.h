@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An output text stream over a fixed buffer: what the readings print into. Like a
 // standard stream it has a fill character that stays set and a field width that
 // applies to the next number only; unlike one it needs no locale, no heap and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weather state: current readings, today and yesterday.
 #pragma once
 #include "platform/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the service off the air until the profile names the station: the weather is
 // recorded all along, but no report or beacon goes out with whatever callsign the TNC
 // happens to hold. The profile is read again every minute and when asked (SIGHUP);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service's port mapping: a file of "COMn=/dev/..." lines, as the launcher reads
 // them, put into the environment that the serial driver maps COM ports by. A COM port
 // mapped in the environment at the start keeps that mapping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service's application: the station window on the service backend, started again
 // every few seconds while there is no station, and rebuilt when the port mapping changes.
 #pragma once

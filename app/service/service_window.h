@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station window of the service: the same window, with the same links, on a
 // backend that never draws it. It tells the journal what it found and keeps the air
 // held until the profile names the station.

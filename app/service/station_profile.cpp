@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/service/station_profile.h"
 
 #include "aprs/aprs_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's part of the profile as the service reads it: without a display the
 // profile is the only place its settings come from. Complete once it names the station
 // (a callsign); the other values are taken where the profile gives them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's floor for the footprint benchmark: a bare FLTK window of the main
 // window's size with a menu bar and one text label, Xft fonts, nothing else.
 #include <FL/Fl.H>

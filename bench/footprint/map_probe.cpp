@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and reports when its first top-level window is mapped.
 //   skelvane-map-probe PROGRAM [ARGS...]
 // Prints "pid N" once the child runs and "mapped_ms T" (exec to MapNotify, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service's floor for the footprint benchmark: a C++ program that links the same
 // C++ runtime as the service, touches it once, and sleeps until SIGTERM ends it.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes posted to the message loop instead of opened inside a handler.
 #include <algorithm>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backend's half of the window services. Each backend (FLTK, headless)
 // implements these; the shared window code calls them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A few keyed entries found by a linear search. The platform's tables hold a handful of
 // windows, classes, timers, watches, icons and fonts each; a tree would bring its nodes
 // and the library's balancing code into memory for nothing.

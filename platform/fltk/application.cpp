@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application: creates and shows the main window, runs FLTK's loop until the main
 // window has closed, then destroys it. SIGTERM, SIGINT and SIGHUP close the main window
 // as the system close does; the handler only writes to a pipe that the loop watches.

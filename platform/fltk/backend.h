@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internal to the FLTK backend: the peer of a window and what the backend's files share.
 #pragma once
 #include <FL/Enumerations.H>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing of the device context. Windows are double-buffered: paint draws into the back
 // buffer; a context fetched outside paint draws into it as well as onto the screen, so
 // what it draws stays until the window is next repainted, as the program expects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device context of the FLTK backend: draws a window's client area with fl_draw,
 // in client coordinates (origin at the top left of the window's pane).
 #pragma once

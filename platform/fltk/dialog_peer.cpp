@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog controls from templates (dialog units: x * 8 / 4, y * 16 / 8 pixels) and the
 // nested loop of a modal dialog.
 #include <FL/Fl.H>

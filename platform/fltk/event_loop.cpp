@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial driver's view of FLTK's loop: descriptors watched with Fl::add_fd and
 // deferred calls as zero timeouts (Fl::awake would need Fl::lock).
 #include <FL/Fl.H>

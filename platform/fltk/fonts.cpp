@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font faces and sizes: a device-context font (face name, cell or character height)
 // becomes an FLTK face registered under the name and the size that gives that height.
 #include <FL/Fl.H>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icon resources (ARGB pixels) as FLTK images, made once per icon.
 #include <FL/Fl_RGB_Image.H>
 

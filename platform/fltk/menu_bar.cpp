@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar of a top-level window, built from its menu resource. FLTK's menu bar has
 // no right-aligned items, so popups marked MF_HELP (and those after them) get a second
 // bar at the right end; both sit in one raised strip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System metrics of the FLTK backend. The window manager draws the caption outside
 // our windows, so it takes no room of the outer size the program asks for.
 #include "platform/metrics.h"

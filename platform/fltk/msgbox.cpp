@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes: a small modal window with an icon, the text and an OK button, run in a
 // nested loop in which timers and serial callbacks keep firing.
 #include "platform/msgbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client area of a window: background of its class, the window's Paint, children.
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>

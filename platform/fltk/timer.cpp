@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window timers: one repeating FLTK timeout per window and id. Each tick looks the
 // window up by its handle, so a window that has gone is never called.
 #include <FL/Fl.H>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform windows: a top-level window is an Fl_Double_Window with the menu bar on top
 // and the client area (a pane) below it; a child window is a pane inside its parent's.
 #define FL_INTERNALS  // Fl_X: is a window manager running

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control of the headless backend from unit tests: it has no display, records every
 // draw call, answers message boxes and modal dialogs through test callbacks and fires
 // timers when the test says so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial driver calls: a table of open devices indexed by their id (COM1 is 0).
 // Everything runs on the one user-interface thread; the backend's loop delivers
 // readiness and the posted notifications.

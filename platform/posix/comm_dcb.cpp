@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device-control strings, the mode-command syntax of the original platform:
 //   COM2:2400,n,8,1
 // port, speed in bits per second, parity (n, o or e), data bits (5-8), stop bits

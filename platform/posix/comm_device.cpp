@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One serial device over termios: exclusive open, raw settings, non-blocking
 // reception into the driver's own queue, non-blocking transmission from its own queue.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial driver's inside: one open device with its queues, error bits and
 // notification state, and the operations the public calls are built from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // COM port names to device paths: the platform's device naming. SKELVANE_COMn picks
 // the device for COMn (a USB adapter, a by-id link, a pseudo-terminal in tests);
 // unset means the machine's own /dev/ttyS(n-1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixed-capacity byte ring: the serial driver's receive and transmit queues.
 // It never grows, so a device that floods us costs no more memory than its queue.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a COM port that is there could not be used, told on standard error: the message
 // boxes name no device and no cause, and the operator needs both to fix a permission,
 // a wrong mapping or a second program on the line. One line per port, path and cause, e.g.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private profile files: the plain INI text of the desktop platform's profile calls.
 // The program's own profile looks like
 //

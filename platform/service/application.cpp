@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application of the service: creates the main window (never drawn) and runs the
 // poll loop until it has closed. SIGTERM and SIGINT close it as the system close does;
 // SIGHUP goes to the program's own handler; the watchdog is kept fed from the loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs of the service: nobody is there to answer them, so none is run. The
 // program's answer (if it has one) gets the dialog; what it leaves open is cancelled.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes of the service: one line on standard error each, with the box's
 // caption and text, and never a wait. A box stands as long as it keeps coming back
 // within BoxStandMs of its last coming, and is not written again while it stands: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/service/poll_loop.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service's message loop: one poll() over the watched descriptors (the serial
 // ports, the signals), the repeating timers (the windows' timers, the watchdog) and
 // the calls posted to run after the current handler. Nothing runs between rounds, so

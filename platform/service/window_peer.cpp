@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows of the service: they exist, keep their state and run their timers, but are
 // never drawn. Drawing outside paint goes to a context that draws nothing.
 #include <algorithm>

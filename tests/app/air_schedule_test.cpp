@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule that decides when the report and the beacon are built, and logs each one.
 #include "app/air_schedule.h"
 

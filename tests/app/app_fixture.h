@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window on the headless backend with its COM ports on pseudo-terminals.
 #pragma once
 #include <gtest/gtest.h>

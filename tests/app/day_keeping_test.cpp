@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station feed keeps the day on disk through what an unattended station meets:
 // clocks set back, noisy records, unreadable and unwritable files, a second program.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's feed under a flood: one notification takes a bounded share of the
 // lines waiting, so that the message loop (and a SIGTERM) is served between shares.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Graphs commands on the main window, and the graphs kept current by the station feed.
 #include <chrono>
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A KISS TNC named in the profile, on a pseudo-terminal and on a TCP port of the test:
 // no search, settings from the profile, reports and beacons as AX.25 frames, monitor
 // lines of the frames it hears, and a lost connection tried again.

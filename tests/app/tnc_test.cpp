@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TNC search, the TNC dialogue and the sending schedule, with the simulated TNC's
 // command interpreter answering on a pseudo-terminal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "ReportLayout" setting: how the profile holds it, and what a station gets
 // without it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store and the two settings dialogs on the headless backend, where a
 // test callback plays the operator.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard layout's builders: the complete weather report and the status beacon.
 #include "aprs/standard_strings.h"
 

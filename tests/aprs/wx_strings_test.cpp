@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "aprs/wx_strings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads APRS frames (TNC2 monitor lines), one a line on standard input, and prints
 // what js-aprs-fap makes of each: one line of tab-separated key=value pairs, e.g.
 //   type=location	latitude=40	longitude=-90	wx.temp=-20.6	utc=15 19:05

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard layout as the receiving side reads it: every row of the builder's table
 // and the beacon through decode_aprs and js-aprs-fap, each value as the station sent it.
 #include <gtest/gtest.h>

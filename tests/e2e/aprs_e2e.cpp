@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program with both simulators: from discovery to weather reports and
 // beacons on the air, byte for byte, and the settings dialog driven as an operator
 // would drive it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program keeps its day through what an unattended station meets: a kill at any
 // moment, the display going away, a signal while a menu or box is open, a box nobody
 // answers, a second program in the directory, a save that cannot be written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real Dire Wolf as the KISS TNC of a test, without a sound card: receive audio
 // comes as raw samples on a UDP port, transmit audio goes through ALSA's file PCM into
 // a raw file (16-bit mono 44100 Hz). Each instance has its own directory and ports.

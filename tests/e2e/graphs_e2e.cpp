@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four day graphs of the real program after a fast-forward day of the simulated
 // station, opened from the Graphs menu with the mouse (xdotool) and photographed.
 #include <gtest/gtest.h>

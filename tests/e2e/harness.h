@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end harness: an Xvfb display, child processes with their own environment,
 // and screenshots read back as pixels.
 #pragma once

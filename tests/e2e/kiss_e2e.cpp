@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program with the real Dire Wolf as its KISS TNC, over Dire Wolf's
 // pseudo-terminal and over its TCP port: the reports and beacons go on the air as the
 // log has them, the audio decodes back to them, what Dire Wolf hears shows in the TNC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window under Xvfb: the layout on screen and the close on SIGTERM.
 #include <gtest/gtest.h>
 

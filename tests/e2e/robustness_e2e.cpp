@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a bad day: both adapters pulled out and plugged back in under
 // their by-id names, and a TNC that floods its port with long lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real skelvaned with both simulators and no display: it finds the station and
 // the TNC, keeps the same day files and log as the window program, holds the air until
 // the profile names the station, answers SIGHUP and SIGTERM, looks again for a station

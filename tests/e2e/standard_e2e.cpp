@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program with both simulators and ReportLayout=standard: every frame the TNC
 // puts on the air reads in full in two decoders of the receiving side, the rain
 // windows included once the station's count reaches back far enough.

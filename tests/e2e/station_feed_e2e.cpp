@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program with the station simulator: it finds the station, follows it
 // live, keeps its day files and continues the day after a restart.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces shared by the end-to-end tests that run the program with the station
 // simulator: the simulator's log and the day files to expect (the environment and
 // the time zones are in the harness).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The layer check on small trees: each case is one file with one include, and whether
 the check must refuse it."""
 import os

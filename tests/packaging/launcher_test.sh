@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menu's launcher (skelvane-start): it must make and enter the data directory,
 # take the COM ports from the ports file without overriding the environment, and
 # send the program's output to the log when there is no terminal. A stub stands in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The service's unit: systemd accepts it, it is hardened to a low exposure, and it runs
 # the service the way the service expects (notify, watchdog, its own user and state
 # directory). Usage: service_unit_test.sh UNIT SKELVANED

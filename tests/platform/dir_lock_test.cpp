@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory lock as another user meets it: a lock file left behind by a run as
 // root, and a directory where no lock file can be made.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile's own file: one the user cannot write is kept, a link is written through
 // to its target, and what is not a regular file (or is far too large to be a profile)
 // is never read.

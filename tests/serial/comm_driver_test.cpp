@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial driver over real pseudo-terminals.
 #include <fcntl.h>
 #include <sys/file.h>

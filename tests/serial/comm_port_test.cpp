@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCommPort over real pseudo-terminals: construction, line assembly, errors,
 // writing and notifications.
 #include "serial/comm_port.h"

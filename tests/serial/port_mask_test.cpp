@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TPortMask: which COM ports can be opened.
 #include "serial/port_mask.h"
 

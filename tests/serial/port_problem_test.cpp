@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator is told on standard error about a COM port that is there but
 // cannot be used, over real pseudo-terminals and files.
 #include <fcntl.h>

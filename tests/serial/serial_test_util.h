@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the serial tests: delivering bytes to the driver, a window
 // that records notifications, and a second process that holds a port.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service backend: its poll loop (descriptors, timers, posted calls, signals), the
 // windows it never draws, message boxes as lines on standard error, and dialogs that
 // nobody answers.

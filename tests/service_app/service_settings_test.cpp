@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the service reads instead of asking: the ports file, the station's part of the
 // profile, and the settings dialog answered from the profile (on the headless backend,
 // where the dialog runs the service's answer as its operator).

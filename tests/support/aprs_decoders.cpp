@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/aprs_decoders.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two independent decoders of the receiving side on frames of the standard layout:
 // Dire Wolf's decode_aprs (Debian) and js-aprs-fap (npm, run with nodejs; installed
 // into the build tree by the test Decoders.InstallJsAprsFap). Each frame is checked

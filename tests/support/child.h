@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a piece of a test in a child process: as a user who owns none of the test's
 // files (so that a file's permissions bind as they would for the operator; root passes
 // them all), or under limits that turn a hang or a runaway read into a failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readings of the example weather report "/151405/4000.00N/09000.00W_270/008/T045/
 // R...p012b0013h65g015U2k": the 15th of January at 14:05, wind 270 at 8 mph, 45 F,
 // rain 12, 1013 mbar, 65 %, gust 15 mph.

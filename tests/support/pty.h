@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pseudo-terminal pair for tests: the test holds the master side and plays the
 // device (station or TNC); the program opens the slave path as its COM port.
 #pragma once

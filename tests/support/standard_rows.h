@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readings and rain histories with the standard weather report each gives: the table
 // the builder's unit test and the decoder test both go through.
 #pragma once

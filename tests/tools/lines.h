@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits received bytes into lines the way the program's serial channel does: at CR,
 // with every LF dropped. Bytes after the last CR are no line yet.
 #pragma once

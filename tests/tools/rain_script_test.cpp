@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station simulator's scripted rain counter.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulators' I/O over real pseudo-terminals, the way the program meets them.
 #include <fcntl.h>
 #include <termios.h>

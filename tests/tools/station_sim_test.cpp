@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/sim/station_sim.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contexts fetched outside paint: the window keeps one and hands it out again, so it
 // must come back as a fresh context each time.
 #include <gtest/gtest.h>

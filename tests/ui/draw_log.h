@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a window's recorded drawing back as the lines and texts that appear.
 #pragma once
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window's layout, scale and slot drawing, on a recording device context
 // with dialog base units 8 by 16 (a 640 by 280 window).
 #include <gtest/gtest.h>

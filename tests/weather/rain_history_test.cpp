@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rain figures from the station's rain count: the history of the slots on its own,
 // and over a simulated day and a midnight fed record by record from the simulator.
 #include "weather/rain_history.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the weather tests: station lines and a weather state on the
 // headless backend with a fixed computer clock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small reader for the simulators' "--name value" command lines.
 #pragma once
 #include <string>

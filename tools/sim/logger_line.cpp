@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/sim/logger_line.h"
 
 std::string LoggerLine(const TLoggerFields& fields) {

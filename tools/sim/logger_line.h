@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-logger line a weather station sends, written from its ten raw fields. The
 // simulator, the tests, the fuzz targets and the benchmarks all make their lines here.
 #pragma once

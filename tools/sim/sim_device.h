@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulators' end of a serial line: a pseudo-terminal they create (the program
 // opens its device side), a device path they are given, or standard output.
 #pragma once

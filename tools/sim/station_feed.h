@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the simulated station sends, record by record: its clock, its rain counter, and
 // the faults a real line shows. No I/O here; the runner writes the lines out.
 #pragma once

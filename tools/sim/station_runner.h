@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station simulator's command line and its send loop.
 #pragma once
 #include <atomic>

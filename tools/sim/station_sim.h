@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated weather station: a pure weather model and the data-logger line it sends.
 #pragma once
 #include <cstdint>

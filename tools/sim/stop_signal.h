@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stopping a simulator: SIGTERM, SIGINT and SIGHUP set a flag that its loop watches.
 #pragma once
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TNC simulator's command line and its serve loop.
 #pragma once
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated TNC's command interpreter: bytes in, bytes out, frames on the air.
 // No I/O here, so tests can drive it directly.
 #pragma once

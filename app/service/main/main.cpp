@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skelvaned: the weather station and its APRS reports as a service, without a display.
 #include <cstdio>
 #include <cstring>

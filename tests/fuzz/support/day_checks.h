@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Invariants of the day statistics, shared by the fuzz targets that build or load days.
 #pragma once
 #include <string>

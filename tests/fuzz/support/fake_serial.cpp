@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for platform/posix/comm_device.cpp: the driver's calls (comm.cpp) run
 // unchanged over devices in memory. Every function comm_device.cpp defines is
 // defined here, so the linker never takes the real one from the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial devices of the fuzz targets: the driver's own code (queues, gaps, error
 // bits) over devices that live in memory. A target says which COM ports are present,
 // puts bytes on a port's line and reads back what the program wrote to it. Nothing

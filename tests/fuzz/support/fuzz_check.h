@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A broken invariant in a fuzz target: said on standard error, then abort(), which
 // libFuzzer takes as a crash (keeping the input) and the driver of the plain builds as
 // a failed test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a fuzz input as a few parameters followed by data. Past the end every
 // read gives zeros, so any input, even an empty one, is a valid script.
 #pragma once

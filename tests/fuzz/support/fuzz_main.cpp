@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of a fuzz target in builds without libFuzzer: runs the target over
 // every file named, and over every file in each folder named, as libFuzzer would run
 // one input. So the kept inputs (seeds and the inputs that once failed) are ordinary

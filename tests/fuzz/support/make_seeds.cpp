@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed inputs of the fuzz targets from the simulators: what the simulated
 // station and TNC send, framed as each target reads its input. Run by hand after a
 // target's input layout changes: fuzz_make_seeds tests/fuzz/corpus

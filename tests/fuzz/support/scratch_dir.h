@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz targets that touch files (day files, the profile, the log) run in a fresh
 // folder of their own, never in the source tree or the build folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line assembly on the serial channel, with station records among arbitrary bytes,
 // delivered in arbitrary chunks into a receive queue that may overflow, read at
 // arbitrary moments, with line errors in between.

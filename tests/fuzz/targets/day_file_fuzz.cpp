@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day-file reader on arbitrary file contents: whatever the file holds, the day
 // loaded is consistent, and saving it and loading it back gives the same day.
 #include <cstdint>

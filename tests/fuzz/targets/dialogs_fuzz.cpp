@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of the two settings dialogs on arbitrary edit texts: whatever is typed,
 // "Done" either refuses with its message and changes nothing, or stores texts of the
 // full forms within their fields; a dialog closed otherwise changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ingest on arbitrary record sequences: any field values, minutes and day numbers,
 // lines that are no records, and any computer clock at the first record.
 //

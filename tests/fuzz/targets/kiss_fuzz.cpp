@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The KISS decoder and the AX.25 monitor line on arbitrary bytes from a TNC.
 //
 // Input: one byte that sets the size of the reads (1..64, 0 for one read of everything),

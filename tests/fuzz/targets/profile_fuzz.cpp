@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI profile reader on arbitrary profile files, and a write into such a file.
 //
 // Input: a length byte and that many bytes of a value to write (the kind of text a TNC

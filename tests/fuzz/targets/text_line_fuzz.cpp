@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTextLine fitting on arbitrary texts, window sizes and font widths.
 //
 // Input: width and height of the window (16 bits each, any sign), frame flags, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TNC reply parsers and the whole TNC cycle on arbitrary TNC lines: the main
 // window on the headless backend, the station on COM1 and the TNC on COM2 as devices
 // in memory, run tick by tick.
