@@ -155,6 +155,7 @@ int TTcpClient::Read(uint8* buf, int size) {
   Impl->UpdateWatches(Impl);
   if (size <= 0) return 0;
   const size_t n = std::min(Impl->Rx.size(), static_cast<size_t>(size));
+  if (n == 0) return 0;  // an empty queue may have no storage to copy from
   std::memcpy(buf, Impl->Rx.data(), n);
   Impl->Rx.erase(Impl->Rx.begin(), Impl->Rx.begin() + static_cast<long>(n));
   return static_cast<int>(n);
