@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config file dpkg-dev help2man lintian
-  libfltk1.3-dev libpng-dev libsystemd-dev systemd
+  libfltk1.3-dev libpng-dev systemd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps imagemagick

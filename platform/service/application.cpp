@@ -5,11 +5,11 @@
 #include "platform/application.h"
 
 #include <signal.h>
-#include <systemd/sd-daemon.h>
 
 #include <cstdint>
 
 #include "platform/service.h"
+#include "platform/service/notify.h"
 #include "platform/service/poll_loop.h"
 #include "platform/window.h"
 
@@ -35,10 +35,11 @@ void WatchSignals() {
   // service with the day in memory.
   signal(SIGXFSZ, SIG_IGN);
   // The service manager restarts a service whose loop has stopped: every half of its
-  // watchdog period the loop says it still runs.
-  std::uint64_t usec = 0;
-  if (sd_watchdog_enabled(0, &usec) > 0 && usec > 0)
-    service::Loop().AddTimer(static_cast<unsigned>(usec / 2000), [] { sd_notify(0, "WATCHDOG=1"); });
+  // watchdog period the loop says it still runs, at the first wake-up it has anyway
+  // (the windows' timer), or by itself a quarter period later at the latest.
+  if (const std::uint64_t usec = service::WatchdogUsec(); usec > 0)
+    service::Loop().AddTimer(static_cast<unsigned>(usec / 2000), [] { service::Notify("WATCHDOG=1"); },
+                             static_cast<unsigned>(usec / 4000));
 }
 }  // namespace
 
@@ -57,7 +58,7 @@ bool Pause(unsigned ms) {
 
 void NotifyReady() {
   static bool told = false;
-  if (!told) sd_notify(0, "READY=1");
+  if (!told) Notify("READY=1");
   told = true;
 }
 }  // namespace service

@@ -32,9 +32,9 @@ void TPollLoop::UnwatchFd(int fd, int events) {
 
 void TPollLoop::Post(std::function<void()> fn) { Posted.push_back(std::move(fn)); }
 
-int TPollLoop::AddTimer(unsigned periodMs, std::function<void()> fn) {
+int TPollLoop::AddTimer(unsigned periodMs, std::function<void()> fn, unsigned slackMs) {
   const auto period = std::chrono::milliseconds(std::max(periodMs, 10u));
-  Timers.push_back({NextTimerId, period, TClock::now() + period, std::move(fn)});
+  Timers.push_back({NextTimerId, period, TClock::now() + period, std::chrono::milliseconds(slackMs), std::move(fn)});
   return NextTimerId++;
 }
 
@@ -63,7 +63,7 @@ bool TPollLoop::WatchSignals(std::initializer_list<int> signals, std::function<v
 int TPollLoop::MsUntilNextTimer(TClock::time_point now) const {
   int wait = -1;
   for (const auto& t : Timers) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(t.Next - now).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(t.Next + t.Slack - now).count();
     const int ms = left < 0 ? 0 : static_cast<int>(left);
     if (wait < 0 || ms < wait) wait = ms;
   }

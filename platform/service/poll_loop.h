@@ -28,8 +28,10 @@ public:
   void UnwatchFd(int fd, int events) override;
   void Post(std::function<void()> fn) override;
 
-  // Calls fn every periodMs (at least 10 ms) from the loop until removed; its id.
-  int AddTimer(unsigned periodMs, std::function<void()> fn);
+  // Calls fn every periodMs (at least 10 ms) from the loop until removed; its id. A
+  // timer with slack runs at the first round after it is due but wakes the loop itself
+  // only slackMs later: it rides on the wake-ups of the others.
+  int AddTimer(unsigned periodMs, std::function<void()> fn, unsigned slackMs = 0);
   void RemoveTimer(int id);
   // The signals are blocked and read from a descriptor of the loop: fn gets their
   // numbers from the loop, never from inside a signal handler. False when refused.
@@ -51,6 +53,7 @@ private:
     int Id;
     TClock::duration Period;
     TClock::time_point Next;
+    TClock::duration Slack;
     std::function<void()> Fn;
   };
   int MsUntilNextTimer(TClock::time_point now) const;
