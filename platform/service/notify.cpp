@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/service/notify.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service manager's notifications, spoken directly: its notify protocol is one
 // datagram per message to the socket named in $NOTIFY_SOCKET, so no library is needed.
 #pragma once

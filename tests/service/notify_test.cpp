@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service manager's notifications without its library: datagrams to the socket
 // in $NOTIFY_SOCKET (a path or an abstract name), the watchdog period from
 // $WATCHDOG_USEC for the process $WATCHDOG_PID names, and the watchdog's timer that
