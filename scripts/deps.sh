@@ -7,7 +7,7 @@ packages=(
   libfltk1.3-dev libpng-dev systemd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps x11-utils imagemagick
   xdotool direwolf
   clang-14 libclang-rt-14-dev
 )

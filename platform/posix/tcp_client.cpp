@@ -21,7 +21,19 @@ namespace {
 constexpr size_t TcpQueueBytes = 8192;
 }  // namespace
 
+namespace {
+// One address a host name gave, kept for the next attempt.
+struct TAddress {
+  int Family = 0, SockType = 0, Protocol = 0;
+  sockaddr_storage Addr{};
+  socklen_t Len = 0;
+};
+}  // namespace
+
 struct TTcpClient::TImpl {
+  // The addresses not yet tried in this attempt: "localhost" may give ::1 before
+  // 127.0.0.1, and a TNC may listen on only one of them.
+  std::vector<TAddress> Untried;
   int Fd = -1;
   TTcpState State = TTcpState::Idle;
   std::vector<uint8> Rx;
@@ -47,6 +59,26 @@ struct TTcpClient::TImpl {
     Tx.clear();
   }
 
+  // Starts a connection to the next untried address; false when none is left.
+  bool TryNext() {
+    while (!Untried.empty()) {
+      const TAddress a = Untried.front();
+      Untried.erase(Untried.begin());
+      const int fd = socket(a.Family, a.SockType | SOCK_NONBLOCK | SOCK_CLOEXEC, a.Protocol);
+      if (fd < 0) continue;
+      const int one = 1;
+      // A frame goes out when it is written, not when the next one comes.
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      if (connect(fd, reinterpret_cast<const sockaddr*>(&a.Addr), a.Len) == 0 || errno == EINPROGRESS) {
+        Fd = fd;
+        State = TTcpState::Connecting;
+        return true;
+      }
+      close(fd);
+    }
+    return false;
+  }
+
   // Moves the connection on as far as it goes now, without waiting.
   void Serve() {
     if (State == TTcpState::Connecting) {
@@ -56,6 +88,7 @@ struct TTcpClient::TImpl {
       socklen_t len = sizeof err;
       if (getsockopt(Fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
         Drop(TTcpState::Failed);
+        if (TryNext()) Serve();
         return;
       }
       State = TTcpState::Connected;
@@ -120,26 +153,26 @@ TTcpClient::~TTcpClient() { Impl->Drop(TTcpState::Idle); }
 
 void TTcpClient::Connect(const std::string& host, uint16 port) {
   Impl->Drop(TTcpState::Failed);
+  Impl->Untried.clear();
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return;
-  // The first address the name gives: a TNC on this machine or on the local network.
-  const int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
-  if (fd >= 0) {
-    const int one = 1;
-    // A frame goes out when it is written, not when the next one comes.
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (connect(fd, found->ai_addr, found->ai_addrlen) == 0 || errno == EINPROGRESS) {
-      Impl->Fd = fd;
-      Impl->State = TTcpState::Connecting;
-    } else {
-      close(fd);
-    }
+  // Every address the name gives, in the resolver's order, until one connects.
+  for (const addrinfo* ai = found; ai; ai = ai->ai_next) {
+    if (ai->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    TAddress a;
+    a.Family = ai->ai_family;
+    a.SockType = ai->ai_socktype;
+    a.Protocol = ai->ai_protocol;
+    std::memcpy(&a.Addr, ai->ai_addr, ai->ai_addrlen);
+    a.Len = ai->ai_addrlen;
+    Impl->Untried.push_back(a);
   }
   freeaddrinfo(found);
+  Impl->TryNext();
   Impl->Serve();
   Impl->UpdateWatches(Impl);
 }
