@@ -262,8 +262,13 @@ TEST_F(CommPort, HangupIsReportedOnceThenQuiet) {
 // comes back under another name) and is reopened at its speed once it is there again.
 TEST_F(CommPort, LostLineIsLetGoAndReopenedWhenItIsBack) {
   auto openFds = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+  // COM1 is a link of the test's own: a pty number freed by the hangup may be taken at
+  // once by a test running beside this one, so the device's own path may not stay gone.
+  TScratchDir dir;
+  const std::string link = dir.Path() + "/com1";
   auto pty = std::make_unique<TTestPty>();
-  MapComPort(1, pty->Path());
+  std::filesystem::create_symlink(pty->Path(), link);
+  MapComPort(1, link);
   TNotifyWindow w;
   TCommPort port(1024, 1, 4800, &w, &w.Boxes);
   ASSERT_EQ(port.EnableNotification(42, -1), 1);
@@ -277,11 +282,12 @@ TEST_F(CommPort, LostLineIsLetGoAndReopenedWhenItIsBack) {
   EXPECT_EQ(port.ReadLine(), 0);
   EXPECT_TRUE(port.Lost);
   EXPECT_EQ(openFds(), fdsOpen - 3);  // the program's device and both test descriptors
+  std::filesystem::remove(link);      // the adapter's by-id link goes with it
   EXPECT_EQ(port.Reopen(), 0);        // its path is gone
   EXPECT_TRUE(port.Lost);
 
   pty = std::make_unique<TTestPty>();
-  MapComPort(1, pty->Path());
+  std::filesystem::create_symlink(pty->Path(), link);
   ASSERT_EQ(port.Reopen(), 1);
   EXPECT_FALSE(port.Lost);
   EXPECT_EQ(pty->Speed(), 4800);
