@@ -43,6 +43,8 @@ public:
   // a new attempt, every ReopenSeconds while it is lost. True on the tick it works again.
   bool WatchLink(TLinkKind link, const std::string& name, bool down, const std::function<void()>& retry);
   bool Lost(TLinkKind link) const { return LossOf(link).Lost != 0; }
+  // The link is let go (another TNC was chosen): its loss, if any, is forgotten.
+  void Forget(TLinkKind link) { LossOf(link) = {}; }
 
   // What the status line shows while a port is lost, null while both work.
   const char* LossText() const;

@@ -16,6 +16,7 @@
 #include "app/tnc_search.h"
 #include "aprs/aprs_config.h"
 #include "aprs/tnc_choice.h"
+#include "aprs/tnc_kind_dialog.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dir_lock.h"
@@ -225,6 +226,7 @@ void TStationWindow::EvCommand(int id) {
     case CM_GRAPHWIND: Graphs_->OnGraph(id); break;
     case CM_TNCINFO: OnTncInfo(); break;
     case CM_USERDATA: OnUserData(); break;
+    case CM_TNCKIND: OnTncKind(); break;
     case CM_EXIT: CloseWindow(); break;
     default: break;
   }
@@ -249,6 +251,74 @@ void TStationWindow::OnTncInfo() {
 
 void TStationWindow::OnUserData() {
   if (Tnc_) Tnc_->EditUserData();
+}
+
+void TStationWindow::OnTncKind() {
+  if (EditTncKind(this, Station_->Port())) TncChosen(ReadTncChoice(ProfilePathIn("")));
+}
+
+namespace {
+bool SameTnc(const TTncChoice& a, const TTncChoice& b) {
+  return a.Mode == b.Mode && a.Wire == b.Wire && a.ComIndex == b.ComIndex && a.Baud == b.Baud && a.Host == b.Host &&
+         a.TcpPort == b.TcpPort;
+}
+}  // namespace
+
+// The schedule is the window's, not the link's: what was sent stays sent, and what fell
+// due while there was no link goes out once the new one is up, as after a loss.
+void TStationWindow::TncChosen(const TTncChoice& choice) {
+  // The same TNC, working or sought: nothing to take up anew.
+  if (SameTnc(*Choice_, choice) && (Tnc_ || ScanState_ != Running)) return;
+  const int16 oldKissPort = Choice_->KissComIndex();
+  *Choice_ = choice;
+  const int16 kissPort = choice.KissComIndex();
+  if (ScanState_ == SeekStation) {
+    // The station is sought on every port but the KISS TNC's; the rest waits for it.
+    if (oldKissPort >= 0 && oldKissPort != kissPort) {
+      Ports_->OpenAt(oldKissPort, static_cast<uint16>(BaudTable[OpeningSpeed]));
+      ++PortsLeft_;
+    }
+    if (kissPort >= 0 && kissPort != oldKissPort && (*Ports_)[kissPort]) {
+      Ports_->Close(kissPort);
+      --PortsLeft_;
+    }
+    return;
+  }
+  DropTnc();
+  if (choice.Mode == TTncMode::Kiss)
+    KissChosen();
+  else
+    SearchTncAgain();
+}
+
+// The TNC's port closes (a TCP connection closes with its link), its loss is forgotten
+// and the TNC menu waits for the next TNC's settings.
+void TStationWindow::DropTnc() {
+  const int16 port = Tnc_ ? Tnc_->Port() : -1;
+  Tnc_.reset();
+  if (port >= 0) Ports_->Close(port);
+  Watch->Forget(TLinkKind::Tnc);
+  EnableMenuItem(CM_TNCINFO, false);
+  EnableMenuItem(CM_USERDATA, false);
+}
+
+// Every port but the station's is a candidate again, opened as at set-up.
+void TStationWindow::SearchTncAgain() {
+  PortsLeft_ = 0;
+  for (int16 i = 0; i < ComPortCount; ++i) {
+    if (i == Station_->Port()) continue;
+    if (!(*Ports_)[i]) Ports_->OpenAt(i, static_cast<uint16>(BaudTable[OpeningSpeed]));
+    ++PortsLeft_;
+  }
+  Ticks.Restart();
+  if (PortsLeft_ == 0) {
+    StatusLine_->SetText("No TNC port.");
+    ScanState_ = Running;
+    return;
+  }
+  StatusLine_->SetText("Scanning for TNC COM port.");
+  ScanState_ = SeekTnc;
+  Search_->Start();
 }
 
 TCommandTnc* TStationWindow::CommandTnc() const { return dynamic_cast<TCommandTnc*>(Tnc_.get()); }

@@ -73,11 +73,17 @@ private:
   void StationFound(int16 port);
   void TncFound(int16 port);
   void KissChosen();
+  // The operator chose the TNC anew: the link of today is let go and the TNC chosen
+  // taken up, while the schedule carries on.
+  void TncChosen(const TTncChoice& choice);
+  void DropTnc();
+  void SearchTncAgain();
   void OnOpen();
   void OnSave();
   void OnAbout();
   void OnTncInfo();
   void OnUserData();
+  void OnTncKind();
 
   TScanState ScanState_ = Running;
   int16 PortsLeft_ = 0;  // open ports not known as the station's
@@ -95,5 +101,5 @@ private:
   std::unique_ptr<TTncSearch> Search_;
   std::unique_ptr<TAirSchedule> Schedule_;
   std::unique_ptr<TTncLink> Tnc_;
-  std::unique_ptr<TTncChoice> Choice_;  // read at set-up
+  std::unique_ptr<TTncChoice> Choice_;  // read at set-up, and after the TNC kind dialog
 };

@@ -67,6 +67,9 @@ public:
   // Reads "Callsign", "UnprotoPath", "Latitude" and "Longitude": the four station values
   // of a TNC that has none to read back (a KISS TNC).
   void ReadStationValues();
+  // Writes the keys in order and stops at the first that fails; that one is told in a
+  // box naming the file and why (and by the write itself on standard error).
+  bool WriteProfile(std::initializer_list<std::pair<const char*, const char*>> keys) const;
 
   std::string ProfilePath;  // full path, fixed for the life of the object
   int16 BeaconInterval = 10;
@@ -98,9 +101,6 @@ private:
   // that has the stored form (the others stay as they are).
   void TakeProfile(const TStationValues& stored);
   void ReadProfile(const char* key, char* buf, int size) const;
-  // Writes the keys in order and stops at the first that fails; that one is told in a
-  // box naming the file and why (and by the write itself on standard error).
-  bool WriteProfile(std::initializer_list<std::pair<const char*, const char*>> keys) const;
 };
 
 // A position text in the stored form: "DDMM.hhN" (or S) and "DDDMM.hhW" (or E).

@@ -18,7 +18,7 @@ void Tell(const std::string& what) {
 }
 
 std::string Read(const char* key, const std::string& path) {
-  char buf[128];
+  char buf[KissPortSize];
   GetPrivateProfileString(ProfileSection, key, "", buf, sizeof buf, path.c_str());
   return buf;
 }
@@ -30,17 +30,29 @@ int16 ComIndexOf(const std::string& text) {
 }
 }  // namespace
 
-TTncChoice ReadTncChoice(const std::string& path) {
-  TTncChoice choice;
-  if (strcasecmp(Read("TncMode", path).c_str(), "KISS") != 0) return choice;
-  choice.Mode = TTncMode::Kiss;
-  choice.PortText = Read("KissPort", path);
-  if (const int16 index = ComIndexOf(choice.PortText); index >= 0) {
+bool IsKissModeName(const std::string& text) { return strcasecmp(text.c_str(), KissModeName) == 0; }
+
+bool ParseKissPort(const std::string& text, TTncChoice& choice) {
+  if (const int16 index = ComIndexOf(text); index >= 0) {
     choice.Wire = TKissWireKind::Serial;
     choice.ComIndex = index;
-  } else if (SplitHostPort(choice.PortText, choice.Host, choice.TcpPort)) {
-    choice.Wire = TKissWireKind::Tcp;
-  } else {
+    return true;
+  }
+  std::string host;
+  uint16 port = 0;
+  if (!SplitHostPort(text, host, port)) return false;
+  choice.Wire = TKissWireKind::Tcp;
+  choice.Host = host;
+  choice.TcpPort = port;
+  return true;
+}
+
+TTncChoice ReadTncChoice(const std::string& path) {
+  TTncChoice choice;
+  if (!IsKissModeName(Read("TncMode", path))) return choice;
+  choice.Mode = TTncMode::Kiss;
+  choice.PortText = Read("KissPort", path);
+  if (!ParseKissPort(choice.PortText, choice)) {
     Tell("KissPort \"" + choice.PortText + "\" in " + ProfileName +
          " is neither COM1..COM4 nor host:port; running without a TNC");
   }

@@ -30,6 +30,19 @@ struct TTncChoice {
   int16 KissComIndex() const { return Mode == TTncMode::Kiss && Wire == TKissWireKind::Serial ? ComIndex : -1; }
 };
 
+// The KissPort edit and the profile value hold at most this many characters, the
+// terminator included.
+constexpr int KissPortSize = 128;
+
+// The profile's TncMode values: "KISS" (read in any case), anything else command mode.
+constexpr const char KissModeName[] = "KISS";
+constexpr const char CommandModeName[] = "command";
+bool IsKissModeName(const std::string& text);
+
+// Takes a KissPort text into choice's wire: "COM1".."COM4" (any case) a serial one,
+// "host:port" a TCP one. False for any other text, which leaves the wire as it was.
+bool ParseKissPort(const std::string& text, TTncChoice& choice);
+
 // Reads "TncMode", "KissPort" and "KissBaud" from the profile at path. A KissPort or a
 // KissBaud that cannot be used is told on standard error; such a port leaves the KISS
 // mode without a TNC, such a speed gives the default.

@@ -3,6 +3,7 @@
 // variable SKELVANE_COMn, or to /dev/ttyS(n-1) when it is unset.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -41,6 +42,8 @@ int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize);
 int BuildCommDCB(const char* def, TDCB* dcb);
 // Applies speed and framing to the device named by dcb->Id; 0 on success.
 int SetCommState(const TDCB* dcb);
+// The speeds in bits per second that SetCommState can apply, slowest first.
+std::vector<uint32> CommSpeeds();
 // Returns and clears the error bits; fills the queue counts when stat is given.
 int GetCommError(int16 id, TComStat* stat);
 // queue 0: transmit queue, 1: receive queue. 0 on success.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The control ids of the two settings dialogs: their templates here in resources/ and
-// the dialog objects that run them (aprs/settings_dialogs.h) both name them from here.
+// The control ids of the settings dialogs: their templates here in resources/ and
+// the dialog objects that run them (aprs/settings_dialogs.h, aprs/tnc_kind_dialog.h)
+// both name them from here.
 #pragma once
 
 // "GetAPRSInfoDialog"
@@ -23,4 +24,11 @@ enum TAprsBeaconControl : int {
   IDC_POSITINTERVAL = 510,
   IDC_BEACONINTERVAL = 520,
   IDC_STANDARDLAYOUT = 530,
+};
+
+// "TncKindDialog"
+enum TTncKindControl : int {
+  IDC_KISSTNC = 600,
+  IDC_KISSPORT = 610,
+  IDC_KISSBAUD = 620,
 };

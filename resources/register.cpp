@@ -6,6 +6,7 @@ void RegisterAboutDialog();
 void RegisterGraphDialog();
 void RegisterSkelvaneIcon();
 void RegisterAprsDialogs();
+void RegisterTncKindDialog();
 
 void RegisterSkelvaneResources() {
   static bool done = false;
@@ -16,4 +17,5 @@ void RegisterSkelvaneResources() {
   RegisterGraphDialog();
   RegisterSkelvaneIcon();
   RegisterAprsDialogs();
+  RegisterTncKindDialog();
 }

@@ -14,6 +14,7 @@
 
 #include "platform/eventloop.h"
 #include "platform/posix/comm_device.h"
+#include "platform/posix/comm_speeds.h"
 #include "platform/window.h"
 
 namespace {
@@ -48,32 +49,6 @@ void MarkHungUp(TCommDevice& dev) {
   }
   dev.WatchingRead = false;
   dev.WatchingWrite = false;
-}
-
-struct TSpeed {
-  uint32 Baud;
-  speed_t Code;
-};
-
-constexpr TSpeed kSpeeds[] = {
-    {50, B50},         {75, B75},           {110, B110},         {134, B134},
-    {150, B150},       {200, B200},         {300, B300},         {600, B600},
-    {1200, B1200},     {1800, B1800},       {2400, B2400},       {4800, B4800},
-    {9600, B9600},     {19200, B19200},     {38400, B38400},     {57600, B57600},
-    {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
-    {576000, B576000}, {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
-    {3500000, B3500000}, {4000000, B4000000},
-};
-
-bool SpeedCode(uint32 baud, speed_t& code) {
-  for (const TSpeed& s : kSpeeds) {
-    if (s.Baud == baud) {
-      code = s.Code;
-      return true;
-    }
-  }
-  return false;
 }
 
 tcflag_t SizeFlag(uint8 bits) {

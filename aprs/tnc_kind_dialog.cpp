@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "aprs/tnc_kind_dialog.h"
+
+#include <vector>
+
+#include "aprs/aprs_config.h"
+#include "aprs/settings_dialogs.h"
+#include "platform/comm.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
+
+namespace {
+// The text without blanks at either end, as the profile gives a value back.
+std::string Trimmed(const std::string& text) {
+  const size_t from = text.find_first_not_of(' ');
+  if (from == std::string::npos) return {};
+  return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
+// "300, 600, ... or 57600": the speeds IsKissBaud takes.
+std::string KissSpeedList() {
+  std::vector<std::string> speeds;
+  for (const uint32 baud : CommSpeeds())
+    if (baud >= static_cast<uint32>(MinKissBaud) && baud <= static_cast<uint32>(MaxKissBaud))
+      speeds.push_back(std::to_string(baud));
+  std::string list;
+  for (size_t i = 0; i < speeds.size(); ++i) list += (i == 0 ? "" : i + 1 == speeds.size() ? " or " : ", ") + speeds[i];
+  return list;
+}
+
+std::string ReadKey(const char* key, const char* def, const std::string& path) {
+  char buf[KissPortSize];
+  GetPrivateProfileString(ProfileSection, key, def, buf, sizeof buf, path.c_str());
+  return buf;
+}
+}  // namespace
+
+bool IsKissBaud(const std::string& text) {
+  if (!InRange(text, MinKissBaud, MaxKissBaud)) return false;
+  const uint32 baud = static_cast<uint32>(std::stol(text));
+  for (const uint32 known : CommSpeeds())
+    if (known == baud) return true;
+  return false;
+}
+
+TTncKindDialog::TTncKindDialog(TWindow* parent, const char* name, TTncKindTexts& texts)
+    : TDialog(parent, name), Target(texts) {}
+
+void TTncKindDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  KissBox.SetCheck(Target.Kiss);
+  PortEdit.SetText(Target.Port.c_str());
+  BaudEdit.SetText(Target.Baud.c_str());
+}
+
+bool TTncKindDialog::CanClose() {
+  if (!KissBox.IsChecked()) return true;
+  TTncChoice where;
+  if (!ParseKissPort(Trimmed(PortEdit.GetText()), where)) {
+    MessageBox(this, "KISS port must be COM1 to COM4, or host:port with a port of 1 to 65535!", "Error",
+               MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (where.Wire == TKissWireKind::Serial && where.ComIndex == StationComIndex) {
+    const std::string text = "COM" + std::to_string(where.ComIndex + 1) + " is the weather station's port!";
+    MessageBox(this, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!IsKissBaud(Trimmed(BaudEdit.GetText()))) {
+    const std::string text = "Serial speed must be one of " + KissSpeedList() + "!";
+    MessageBox(this, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+void TTncKindDialog::Done() {
+  Target.Kiss = KissBox.IsChecked();
+  Target.Port = Trimmed(PortEdit.GetText());
+  Target.Baud = Trimmed(BaudEdit.GetText());
+}
+
+bool EditTncKind(TWindow* owner, int16 stationComIndex) {
+  // Written through the settings, so that a profile made here starts as theirs does.
+  const TAprsConfig settings(owner);
+  TTncKindTexts texts;
+  texts.Kiss = IsKissModeName(ReadKey("TncMode", "", settings.ProfilePath));
+  texts.Port = ReadKey("KissPort", "", settings.ProfilePath);
+  texts.Baud = ReadKey("KissBaud", std::to_string(DefaultKissBaud).c_str(), settings.ProfilePath);
+  TTncKindDialog dialog(owner, "TncKindDialog", texts);
+  dialog.StationComIndex = stationComIndex;
+  if (dialog.Execute() == IDCANCEL) return false;
+  return settings.WriteProfile({{"TncMode", texts.Kiss ? KissModeName : CommandModeName},
+                                {"KissPort", texts.Port.c_str()},
+                                {"KissBaud", texts.Baud.c_str()}});
+}
