@@ -12,6 +12,7 @@
 #include "aprs/aprs_config.h"
 #include "serial/comm_port.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/tnc_peer.h"
 #include "tools/sim/tnc_sim.h"
 #include "ui/text_line.h"
 #include "tests/support/files.h"
@@ -21,25 +22,6 @@ namespace {
 const char MatchingProfile[] =
     "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n"
     "PositInterval=5\nBeaconInterval=10\nPersonalBeacon=Test station\n";
-
-// A TNC on a pseudo-terminal: what the program wrote is fed to the simulated TNC and
-// its answers go back on the line.
-struct TTncPeer {
-  TTestPty& Pty;
-  TTncMachine Tnc;
-  std::string Received;  // every byte the program wrote, in order
-  std::vector<std::string> OnAir;
-  TTncPeer(TTestPty& pty, TTncSettings s = {}) : Pty(pty), Tnc(std::move(s)) {}
-  // What the program wrote since the last call, answered.
-  std::string Serve() {
-    std::string in = Pty.Receive(30);
-    Received += in;
-    TTncOutput out = Tnc.Feed(in);
-    if (!out.ToHost.empty()) Pty.Send(out.ToHost);
-    OnAir.insert(OnAir.end(), out.OnAir.begin(), out.OnAir.end());
-    return in;
-  }
-};
 
 struct Tnc : AppTest {
   int Dialogs = 0;
