@@ -21,7 +21,7 @@ const char Profile[] =
 const std::string Report601 = "N0CALL>APRS,WIDE2-2:/111001/4903.50N/07201.75W_090/010/T073/R...p105b0013h46g010U2k";
 const std::string Beacon601 = "N0CALL>APRS,WIDE2-2:/111001/Skelvane v0.1:Test station";
 
-struct TncKindSwitch : AppTest {
+struct TncKindSwitch : TncAppTest {
   // The operator's choice in the TNC kind dialog, made with "Done".
   void Choose(bool kiss, const char* port, const char* baud) {
     headless::SetDialogHandler([=](TDialog& d) {
@@ -32,18 +32,6 @@ struct TncKindSwitch : AppTest {
     });
     Win->EvCommand(CM_TNCKIND);
     headless::SetDialogHandler(nullptr);
-  }
-  void StationSends(int minute) {
-    Com[0]->Send(Record(minute) + "\r");
-    Pump();
-  }
-  // Ticks, the command-mode TNC answering, until pred holds; false after n ticks.
-  bool TickUntil(TTncPeer& tnc, int n, const std::function<bool()>& pred) {
-    for (int i = 0; i < n && !pred(); ++i) {
-      Tick();
-      tnc.Serve();
-    }
-    return pred();
   }
   // The monitor lines of the KISS frames sent on the pseudo-terminal within n ticks.
   std::vector<std::string> KissFramesWithin(TTestPty& pty, int n) {
@@ -65,14 +53,8 @@ struct TncKindSwitch : AppTest {
 
 TEST_F(TncKindSwitch, CommandToKissAndBackTakesEachTncUpAtOnceAndSendsNothingTwice) {
   std::ofstream(ProfileName, std::ios::binary) << Profile;
-  TTestPty& com1 = Present(1);
-  TTestPty& com2 = Present(2);  // the command-mode TNC
-  TTestPty& com3 = Present(3);  // the KISS TNC
-  SetClock(10);
-  Start();
-  com1.Send(Record(600) + "\r");
-  Tick();
-  ASSERT_EQ(Win->ScanState(), SeekTnc);
+  TTestPty& com3 = Present(3);            // the KISS TNC
+  TTestPty& com2 = StationAndCandidate();  // the command-mode TNC
   TTncPeer tnc(com2);
   tnc.Serve();
   // COM3 is a candidate too, and says nothing.
@@ -135,13 +117,7 @@ TEST_F(TncKindSwitch, CommandToKissAndBackTakesEachTncUpAtOnceAndSendsNothingTwi
 
 TEST_F(TncKindSwitch, CancelOrTheSameChoiceLeavesTheTncAlone) {
   std::ofstream(ProfileName, std::ios::binary) << Profile;
-  TTestPty& com1 = Present(1);
-  TTestPty& com2 = Present(2);
-  SetClock(10);
-  Start();
-  com1.Send(Record(600) + "\r");
-  Tick();
-  TTncPeer tnc(com2);
+  TTncPeer tnc(StationAndCandidate());
   tnc.Serve();
   ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   TTncLink* const link = Win->Tnc();
@@ -180,6 +156,27 @@ TEST_F(TncKindSwitch, AKissPortChosenBeforeTheStationIsFoundIsLeftOutOfTheSearch
   EXPECT_EQ(Win->TncPort(), 1);
   EXPECT_EQ(com2.Speed(), 9600);
   EXPECT_STREQ(Win->StatusLine()->GetText(), "Found WX station COM port.  KISS TNC on COM2.");
+}
+
+TEST_F(TncKindSwitch, ALostTncLetGoLeavesNoLossBehind) {
+  // Nobody listens on port 1 of the loopback: the connection is refused, the TNC lost.
+  std::ofstream(ProfileName, std::ios::binary) << std::string(Profile) + "TncMode=KISS\nKissPort=127.0.0.1:1\n";
+  TTestPty& com1 = Present(1);
+  TTestPty& com2 = Present(2);
+  SetClock(10);
+  Start();
+  com1.Send(Record(600) + "\r");
+  for (int i = 0; i < 20 && !Win->TncLost(); ++i) {
+    Tick();
+    Pump();
+  }
+  ASSERT_TRUE(Win->TncLost());
+  Choose(true, "COM2", "9600");
+  EXPECT_FALSE(Win->TncLost());
+  EXPECT_EQ(Win->TncPort(), 1);
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "Found WX station COM port.  KISS TNC on COM2.");
+  StationSends(601);
+  EXPECT_EQ(KissFramesWithin(com2, 12), std::vector<std::string>{Report601});
 }
 
 }  // namespace

@@ -23,31 +23,8 @@ const char MatchingProfile[] =
     "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n"
     "PositInterval=5\nBeaconInterval=10\nPersonalBeacon=Test station\n";
 
-struct Tnc : AppTest {
+struct Tnc : TncAppTest {
   int Dialogs = 0;
-  // The station on COM1 at 10:00 and a TNC candidate on COM2; the station is found.
-  TTestPty& StationAndCandidate() {
-    TTestPty& com1 = Present(1);
-    TTestPty& com2 = Present(2);
-    SetClock(10);
-    Start();
-    com1.Send(Record(600) + "\r");
-    Tick();
-    EXPECT_EQ(Win->ScanState(), SeekTnc);
-    return com2;
-  }
-  // Ticks, each followed by the TNC's answer, until pred holds; false after n ticks.
-  bool TickUntil(TTncPeer& tnc, int n, const std::function<bool()>& pred) {
-    for (int i = 0; i < n && !pred(); ++i) {
-      Tick();
-      tnc.Serve();
-    }
-    return pred();
-  }
-  void StationSends(int minute) {
-    Com[0]->Send(Record(minute) + "\r");
-    Pump();
-  }
   // With the matching profile: the station on COM1, the TNC on COM2 through a link as
   // a USB adapter is reached, read back into converse mode.
   void ConverseBehindALink(std::unique_ptr<TTestPty>& pty, std::unique_ptr<TTncPeer>& tnc) {

@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/profile.h"
 #include "resources/resources.h"
+#include "tests/aprs/dialog_fixture.h"
 #include "tests/support/pty.h"
 #include "tests/support/files.h"
 
@@ -26,15 +27,7 @@ void WriteProfile(const std::string& text) { std::ofstream(ProfileName, std::ios
 const char MatchingProfile[] =
     "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n";
 
-struct Settings : ::testing::Test {
-  TScratchDir Dir;
-  TWindow Owner{nullptr, "Skelvane"};
-  int Opened = 0;
-  void SetUp() override {
-    headless::Reset();
-    RegisterSkelvaneResources();
-  }
-  void TearDown() override { headless::Reset(); }
+struct Settings : DialogTest {
   // The config after a TNC read-back of N0CALL, WIDE2-2 and a position.
   std::unique_ptr<TAprsConfig> ReadBack() {
     auto c = std::make_unique<TAprsConfig>(&Owner);
@@ -44,18 +37,6 @@ struct Settings : ::testing::Test {
     setup.JudgeReply("BText /221213/4903.50N/07201.75W_x");
     EXPECT_EQ(setup.Step(), TSetupStep::Idle);
     return c;
-  }
-  // The operator: fills the dialog by the given steps.
-  void Operator(std::function<void(TDialog&)> act) {
-    headless::SetDialogHandler([this, act](TDialog& d) {
-      ++Opened;
-      act(d);
-    });
-  }
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> out;
-    for (const auto& b : headless::MessageBoxes()) out.push_back(b.Text);
-    return out;
   }
 };
 

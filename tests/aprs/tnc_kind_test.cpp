@@ -5,43 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "aprs/aprs_config.h"
 #include "aprs/tnc_kind_dialog.h"
-#include "platform/headless/headless.h"
-#include "resources/resources.h"
+#include "tests/aprs/dialog_fixture.h"
 #include "tests/support/files.h"
-#include "tests/support/pty.h"
 
 namespace {
 
-std::string ReadFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct TncKind : ::testing::Test {
-  TScratchDir Dir;
-  TWindow Owner{nullptr, "Skelvane"};
-  int Opened = 0;
-  void SetUp() override {
-    headless::Reset();
-    RegisterSkelvaneResources();
-  }
-  void TearDown() override { headless::Reset(); }
-  void Operator(std::function<void(TDialog&)> act) {
-    headless::SetDialogHandler([this, act](TDialog& d) {
-      ++Opened;
-      act(d);
-    });
-  }
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> out;
-    for (const auto& b : headless::MessageBoxes()) out.push_back(b.Text);
-    return out;
-  }
-};
+using TncKind = DialogTest;
 
 TEST_F(TncKind, OpensWithWhatTheProfileHolds) {
   const struct {

@@ -149,14 +149,16 @@ TEST_F(ServiceProfile, TheInfoDialogIsDoneWithTheProfilesValuesAndCancelledWitho
       EXPECT_FALSE(TStationProfile::Read().Differs(*config)) << ReadFile(ProfileName);
     }
   }
-  // Another dialog gets no answer from it.
-  TDialog other(&Owner, "APRSBeaconDialog");
-  headless::SetDialogHandler([&](TDialog& d) {
-    AnswerFromProfile(d);
-    EXPECT_TRUE(d.IsModalRunning());
-    d.PressButton(IDCANCEL);
-  });
-  EXPECT_EQ(other.Execute(), IDCANCEL);
+  // Another dialog gets no answer from it: the TNC kind is the window program's to choose.
+  for (const char* name : {"APRSBeaconDialog", "TncKindDialog"}) {
+    TDialog other(&Owner, name);
+    headless::SetDialogHandler([&](TDialog& d) {
+      AnswerFromProfile(d);
+      EXPECT_TRUE(d.IsModalRunning()) << name;
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(other.Execute(), IDCANCEL) << name;
+  }
 }
 
 }  // namespace
