@@ -73,7 +73,7 @@ private:
   void StationFound(int16 port);
   void TncFound(int16 port);
   void KissChosen();
-  // The operator chose the TNC anew: the link of today is let go and the TNC chosen
+  // The operator chose the TNC anew: the link of the moment is let go and the TNC chosen
   // taken up, while the schedule carries on.
   void TncChosen(const TTncChoice& choice);
   void DropTnc();
