@@ -148,13 +148,25 @@ private:
   }
 
   static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                              const char*, const char*, size_t*, void**) {
+                              const char*, const char*, size_t* uploadSize, void** requestContext) {
     auto* self = static_cast<TMhdServer*>(cls);
     THttpRequest request;
     const std::string verb = method;
     request.Method = verb == MHD_HTTP_METHOD_GET    ? THttpMethod::Get
                      : verb == MHD_HTTP_METHOD_HEAD ? THttpMethod::Head
                                                     : THttpMethod::Other;
+    // A reply given on the first call, before the library has seen the end of the
+    // request, makes it close the connection: a GET or HEAD without a body is answered
+    // on the second call and its connection kept. Anything else is answered at once and
+    // closed, its body unread.
+    static int headersSeen;
+    const bool body = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH) ||
+                      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    if (request.Method != THttpMethod::Other && !body && !*requestContext) {
+      *requestContext = &headersSeen;
+      return MHD_YES;
+    }
+    *uploadSize = 0;
     THttpReply reply;
     if (request.Method == THttpMethod::Other) {
       reply.Status = MHD_HTTP_METHOD_NOT_ALLOWED;

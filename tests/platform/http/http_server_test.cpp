@@ -42,6 +42,12 @@ int OpenDescriptors() {
   return n;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 class HttpServer : public ::testing::Test {
 protected:
   struct TSeen {
@@ -155,14 +161,16 @@ TEST_F(HttpServer, RefusesAndClosesARequestOverItsSizeWithoutCallingTheHandler) 
   limits.RequestBytes = 16 * 1024;
   Start(limits);
   const std::string mega(1024 * 1024, 'a');
-  const std::string near(limits.RequestBytes / 2, 'a');
+  // A request of exactly RequestBytes, request line and headers together.
+  const std::string head = "GET /now.json HTTP/1.1\r\nHost: station\r\nConnection: close\r\nX-Pad: ";
+  const std::string within = head + std::string(limits.RequestBytes - head.size() - 4, 'a') + "\r\n\r\n";
+  ASSERT_EQ(within.size(), limits.RequestBytes);
   struct TCase {
     std::string Name, Request;
     bool Answered;
   };
   const TCase cases[] = {
-      {"a header within the bound", "GET /now.json HTTP/1.1\r\nHost: station\r\nX-Pad: " + near +
-                                        "\r\nConnection: close\r\n\r\n", true},
+      {"a request of the bound itself", within, true},
       {"a 1 MB request line", "GET /" + mega + " HTTP/1.1\r\nHost: station\r\n\r\n", false},
       {"a 1 MB header", "GET / HTTP/1.1\r\nHost: station\r\nX-Pad: " + mega + "\r\n\r\n", false},
       {"a thousand small headers", [] {
@@ -206,6 +214,26 @@ TEST_F(HttpServer, ClosesAClientThatTricklesItsRequestAfterTheTimeForARequest) {
   EXPECT_LT(sent, request.size());
   EXPECT_TRUE(Seen.empty());
   EXPECT_EQ(Exchange(Get("/")).Status, 200);  // the server itself goes on
+}
+
+TEST_F(HttpServer, GivesEachRequestOnAKeptConnectionItsOwnTimeAndClosesItWhenIdle) {
+  THttpLimits limits;
+  limits.SecondsPerRequest = 2;
+  Start(limits);
+  TRawClient c(Server->Port());
+  const std::string request = "GET /now.json HTTP/1.1\r\nHost: station\r\n\r\n";
+  const auto start = TClock::now();
+  for (size_t n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(SendAll(c, request));
+    // Together longer than the time for one request; each well within it.
+    EXPECT_TRUE(RunUntil([&] { return c.Pull() || Count(c.Received(), Reply.Body) == n; }, 1));
+    EXPECT_FALSE(c.Closed()) << c.Received();
+    RunFor(1);
+  }
+  EXPECT_GT(TClock::now() - start, std::chrono::seconds(limits.SecondsPerRequest));
+  EXPECT_EQ(Seen.size(), 3u);
+  EXPECT_TRUE(RunUntil([&] { return c.Pull(); }, 10));
 }
 
 TEST_F(HttpServer, KeepsAtMostItsConnectionsAndServesAgainWhenTheyGo) {
