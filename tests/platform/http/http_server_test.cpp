@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ protected:
         address,
         [this](const THttpRequest& r) {
           Seen.push_back({r.Method, r.Path, r.Arg("day")});
+          if (Throw) throw std::runtime_error("no data");
           return Reply;
         },
         limits, error);
@@ -98,6 +100,7 @@ protected:
   }
 
   THttpReply Reply{200, "application/json", "{\"pressure\":1013.2}"};
+  bool Throw = false;
   std::vector<TSeen> Seen;
   std::unique_ptr<THttpServer> Server;
   int Tick = 0;
@@ -154,6 +157,9 @@ TEST_F(HttpServer, AnswersGetAndHeadThroughTheHandlerAndRefusesOtherMethods) {
   EXPECT_EQ(r.Status, 404);
   EXPECT_EQ(r.Body, "No such page.\n");
   EXPECT_EQ(r.Header("Content-Type"), "text/plain; charset=utf-8");
+
+  Throw = true;  // a handler's exception must not cross the library
+  EXPECT_EQ(Exchange(Get("/now.json")).Status, 500);
 }
 
 TEST_F(HttpServer, RefusesAndClosesARequestOverItsSizeWithoutCallingTheHandler) {
@@ -197,23 +203,37 @@ TEST_F(HttpServer, RefusesAndClosesARequestOverItsSizeWithoutCallingTheHandler) 
   }
 }
 
-TEST_F(HttpServer, ClosesAClientThatTricklesItsRequestAfterTheTimeForARequest) {
+TEST_F(HttpServer, ClosesAClientThatTakesLongerThanTheTimeForARequest) {
   THttpLimits limits;
   limits.SecondsPerRequest = 1;
   Start(limits);
-  TRawClient slow(Server->Port());
-  const std::string request = "GET / HTTP/1.1\r\nHost: station\r\nX-Slow: " + std::string(200, 'a');
-  size_t sent = 0;
-  const auto start = TClock::now();
-  // A byte every 200 ms: never idle for the server's inactivity time-out.
-  while (!slow.Pull() && TClock::now() - start < std::chrono::seconds(8) && sent < request.size()) {
-    if (slow.SendSome(request.substr(sent, 1)) == 1) ++sent;
-    RunFor(0.2);
+  {
+    SCOPED_TRACE("a request sent a byte at a time");
+    TRawClient slow(Server->Port());
+    const std::string request = "GET / HTTP/1.1\r\nHost: station\r\nX-Slow: " + std::string(200, 'a');
+    size_t sent = 0;
+    const auto start = TClock::now();
+    // A byte every 200 ms: never idle for the server's inactivity time-out.
+    while (!slow.Pull() && TClock::now() - start < std::chrono::seconds(8) && sent < request.size()) {
+      if (slow.SendSome(request.substr(sent, 1)) == 1) ++sent;
+      RunFor(0.2);
+    }
+    EXPECT_TRUE(slow.Closed());
+    EXPECT_LT(sent, request.size());
+    EXPECT_TRUE(Seen.empty());
   }
-  EXPECT_TRUE(slow.Closed());
-  EXPECT_LT(sent, request.size());
-  EXPECT_TRUE(Seen.empty());
-  EXPECT_EQ(Exchange(Get("/")).Status, 200);  // the server itself goes on
+  {
+    SCOPED_TRACE("a reply never read");
+    Reply.Body = std::string(32 * 1024 * 1024, 'x');  // more than the sockets' buffers hold
+    TRawClient deaf(Server->Port());
+    SendAll(deaf, Get("/big"));
+    RunFor(2.5);
+    EXPECT_TRUE(RunUntil([&] { return deaf.Pull(); }));
+    EXPECT_LT(deaf.Received().size(), Reply.Body.size());
+    EXPECT_EQ(Seen.size(), 1u);
+  }
+  Reply.Body = "ok";
+  EXPECT_EQ(Exchange(Get("/")).Body, "ok");  // the server itself goes on
 }
 
 TEST_F(HttpServer, GivesEachRequestOnAKeptConnectionItsOwnTimeAndClosesItWhenIdle) {
