@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <unordered_set>
@@ -24,8 +25,8 @@ using TClock = std::chrono::steady_clock;
 // Room in a connection's memory beside its request: the reply's status line and
 // headers are written there too.
 constexpr size_t ReplyHeaderBytes = 2048;
-// Runs of the library in a row while it says it has work at once; more waits for the
-// next readiness or tick rather than holding up the loop.
+// Runs of the library in a row while it says it has work at once; the rest waits for
+// the loop's next round, after the other descriptors and the timers.
 constexpr int RunsInARow = 8;
 
 // One TCP connection, from its accept to its close.
@@ -38,7 +39,8 @@ struct TConnection {
 
 class TMhdServer : public THttpServer {
 public:
-  TMhdServer(THttpHandler handler, const THttpLimits& limits) : Handler(std::move(handler)), Limits(limits) {}
+  TMhdServer(THttpHandler handler, const THttpLimits& limits)
+      : Handler(std::move(handler)), Limits(limits), Seconds(std::max(limits.SecondsPerRequest, 1u)) {}
 
   ~TMhdServer() override {
     if (Watching) GetEventLoop()->UnwatchFd(EpollFd, EV_READ);
@@ -51,14 +53,13 @@ public:
     ListenFd = OpenHttpListenSocket(address, static_cast<int>(Limits.MaxConnections), error);
     if (ListenFd < 0) return false;
     Port_ = ListenPort(ListenFd);
-    const unsigned seconds = Limits.SecondsPerRequest ? Limits.SecondsPerRequest : 1;
     MHD_OptionItem options[] = {
         {MHD_OPTION_LISTEN_SOCKET, ListenFd, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, Limits.MaxConnections ? Limits.MaxConnections : 1, nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(Limits.RequestBytes + ReplyHeaderBytes),
          nullptr},
         // Idle between requests or within one; Poll closes a request that trickles in.
-        {MHD_OPTION_CONNECTION_TIMEOUT, seconds, nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(Seconds.count()), nullptr},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&TMhdServer::OnConnection), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&TMhdServer::OnCompleted), this},
         {MHD_OPTION_END, 0, nullptr},
@@ -87,10 +88,9 @@ public:
   uint16 Port() const override { return Port_; }
 
   void Poll() override {
-    const auto limit = std::chrono::seconds(Limits.SecondsPerRequest);
     const auto now = TClock::now();
     for (TConnection* c : Connections)
-      if (!c->Shut && now - c->Start >= limit) {
+      if (!c->Shut && now - c->Start >= Seconds) {
         // The library closes it on its next run, when it reads the end of the stream.
         shutdown(c->Fd, SHUT_RDWR);
         c->Shut = true;
@@ -206,6 +206,7 @@ private:
 
   THttpHandler Handler;
   THttpLimits Limits;
+  std::chrono::seconds Seconds;  // for a request, and for silence
   MHD_Daemon* Daemon = nullptr;
   int ListenFd = -1;
   int EpollFd = -1;
