@@ -31,7 +31,9 @@ using THttpHandler = std::function<THttpReply(const THttpRequest&)>;
 struct THttpLimits {
   unsigned MaxConnections = 32;
   unsigned RequestBytes = 16 * 1024;  // request line and headers together
-  unsigned SecondsPerRequest = 10;    // from the connection's start to its reply
+  // From the connection's start, or the end of its last reply, to the end of its reply;
+  // also the longest a connection may stay silent.
+  unsigned SecondsPerRequest = 10;
 };
 
 class THttpServer {
