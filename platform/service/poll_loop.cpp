@@ -11,6 +11,10 @@
 
 namespace service {
 
+namespace {
+constexpr auto RoundGrain = std::chrono::milliseconds(1);  // poll()'s unit of time
+}  // namespace
+
 TPollLoop::~TPollLoop() {
   if (SignalFd >= 0) close(SignalFd);
 }
@@ -106,8 +110,11 @@ void TPollLoop::RunOnce(int timeoutMs) {
 void TPollLoop::RunDueTimers() {
   const auto now = TClock::now();
   std::vector<int> due;
+  // A timer paced from its run takes a round within a millisecond (the loop's grain)
+  // before its time: the round's own timer woke it that close, and waking again for
+  // the other would be a wake-up of its own for nothing.
   for (const auto& t : Timers)
-    if (t.Next <= now) due.push_back(t.Id);
+    if (t.Next <= now + (t.Pace == TPace::FromRun ? RoundGrain : TClock::duration::zero())) due.push_back(t.Id);
   for (int id : due) {
     auto it = std::find_if(Timers.begin(), Timers.end(), [&](const TTimer& t) { return t.Id == id; });
     if (it == Timers.end()) continue;  // removed by an earlier timer of this round

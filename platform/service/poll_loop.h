@@ -31,7 +31,7 @@ public:
   // Where a repeating timer's next due time is counted from.
   enum class TPace {
     FromDue,  // its last due time: the pace holds however late a round ran it
-    FromRun,  // its last run: never sooner than a period after, as a watchdog wants
+    FromRun,  // its last run: a period after (less a millisecond at most), as a watchdog wants
   };
   // Calls fn every periodMs (at least 10 ms) from the loop until removed; its id. A
   // timer with slack runs at the first round after it is due but wakes the loop itself

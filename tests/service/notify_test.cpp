@@ -112,14 +112,14 @@ TEST(ServiceLoop, ATimerPacedFromItsRunIsNotDueSoonerForHavingRunLate) {
   using service::TPollLoop;
   using namespace std::chrono;
   // Due after 100 ms, but the loop is held up until 190 ms: paced from the due time it
-  // is due again at 200 ms, soon after that late run; paced from the run, a full
-  // period after it.
+  // is due again at 200 ms, soon after that late run; paced from the run, a period
+  // after it (less the loop's millisecond at most).
   const struct {
     TPollLoop::TPace Pace;
     milliseconds AtLeast, AtMost;  // from the late run to the next
   } cases[] = {
       {TPollLoop::TPace::FromDue, milliseconds(0), milliseconds(99)},
-      {TPollLoop::TPace::FromRun, milliseconds(100), milliseconds(1000)},
+      {TPollLoop::TPace::FromRun, milliseconds(99), milliseconds(1000)},
   };
   for (const auto& c : cases) {
     std::vector<service::TClock::time_point> runs;
