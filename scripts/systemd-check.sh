@@ -128,7 +128,14 @@ state=$root/var/lib/skelvane
 has_day() { compgen -G "$state/SET*.SKV" >/dev/null; }
 # The day file is written when a five-minute slot is finished, and on a stop.
 wait_for 60 test -s "$state/loginfo.txt" || fail "no loginfo.txt: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
+# Longer than the unit's watchdog period: a loop that does not say it still runs is
+# restarted by then.
+watchdog=$(inside systemctl show skelvane -p WatchdogUSec --value)
+watchdog_s=$(( $(inside systemd-analyze timespan "$watchdog" | awk '$1 == "μs:" {print $2}') / 1000000 + 5 ))
+echo "running for ${watchdog_s} s, past the watchdog's period"
+sleep "$watchdog_s"
 inside systemctl is-active skelvane >/dev/null || fail "skelvane is not active: $(inside systemctl status skelvane --no-pager)"
+[ "$(inside systemctl show skelvane -p NRestarts --value)" = 0 ] || fail "skelvane was restarted: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
 inside systemctl show skelvane -p Type -p WatchdogUSec -p NRestarts -p MainPID --no-pager
 inside systemctl stop skelvane
 wait_for 30 has_day || fail "no day file after the stop: $(ls -l "$state")"
