@@ -14,6 +14,12 @@
 #include "platform/window.h"
 
 namespace {
+constexpr std::uint64_t UsecPerMs = 1000;
+// "WATCHDOG=1" is due after half the watchdog period, and waits for another wake-up
+// for at most a quarter of it.
+constexpr unsigned WatchdogWordsPerPeriod = 2;
+constexpr unsigned WatchdogSlackParts = 4;
+
 TApplication* gApp = nullptr;
 bool gStop = false;
 bool gSignalsWatched = false;
@@ -34,12 +40,16 @@ void WatchSignals() {
   // A file-size limit fails the write (and the save says so) instead of killing the
   // service with the day in memory.
   signal(SIGXFSZ, SIG_IGN);
-  // The service manager restarts a service whose loop has stopped: every half of its
-  // watchdog period the loop says it still runs, at the first wake-up it has anyway
-  // (the windows' timer), or by itself a quarter period later at the latest.
-  if (const std::uint64_t usec = service::WatchdogUsec(); usec > 0)
-    service::Loop().AddTimer(static_cast<unsigned>(usec / 2000), [] { service::Notify("WATCHDOG=1"); },
-                             static_cast<unsigned>(usec / 4000));
+  // The service manager restarts a service whose loop has stopped: half a watchdog
+  // period after its last word the loop says it still runs, at the first wake-up it has
+  // anyway (the windows' timer, a record), or by itself a quarter period later at the
+  // latest. Counted from the word itself, so one that rode late is not followed by one
+  // due sooner (a watchdog shorter than the tick would wake the loop for each).
+  if (const std::uint64_t usec = service::WatchdogUsec(); usec > 0) {
+    const auto periodMs = static_cast<unsigned>(usec / UsecPerMs);
+    service::Loop().AddTimer(periodMs / WatchdogWordsPerPeriod, [] { service::Notify("WATCHDOG=1"); },
+                             periodMs / WatchdogSlackParts, service::TPollLoop::TPace::FromRun);
+  }
 }
 }  // namespace
 

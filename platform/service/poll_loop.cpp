@@ -11,6 +11,10 @@
 
 namespace service {
 
+namespace {
+constexpr auto RoundGrain = std::chrono::milliseconds(1);  // poll()'s unit of time
+}  // namespace
+
 TPollLoop::~TPollLoop() {
   if (SignalFd >= 0) close(SignalFd);
 }
@@ -32,9 +36,10 @@ void TPollLoop::UnwatchFd(int fd, int events) {
 
 void TPollLoop::Post(std::function<void()> fn) { Posted.push_back(std::move(fn)); }
 
-int TPollLoop::AddTimer(unsigned periodMs, std::function<void()> fn, unsigned slackMs) {
+int TPollLoop::AddTimer(unsigned periodMs, std::function<void()> fn, unsigned slackMs, TPace pace) {
   const auto period = std::chrono::milliseconds(std::max(periodMs, 10u));
-  Timers.push_back({NextTimerId, period, TClock::now() + period, std::chrono::milliseconds(slackMs), std::move(fn)});
+  Timers.push_back(
+      {NextTimerId, period, TClock::now() + period, std::chrono::milliseconds(slackMs), pace, std::move(fn)});
   return NextTimerId++;
 }
 
@@ -105,14 +110,18 @@ void TPollLoop::RunOnce(int timeoutMs) {
 void TPollLoop::RunDueTimers() {
   const auto now = TClock::now();
   std::vector<int> due;
+  // A timer paced from its run takes a round within a millisecond (the loop's grain)
+  // before its time: the round's own timer woke it that close, and waking again for
+  // the other would be a wake-up of its own for nothing.
   for (const auto& t : Timers)
-    if (t.Next <= now) due.push_back(t.Id);
+    if (t.Next <= now + (t.Pace == TPace::FromRun ? RoundGrain : TClock::duration::zero())) due.push_back(t.Id);
   for (int id : due) {
     auto it = std::find_if(Timers.begin(), Timers.end(), [&](const TTimer& t) { return t.Id == id; });
     if (it == Timers.end()) continue;  // removed by an earlier timer of this round
     // The pace is kept from the due time, not from when the round got to it; a loop
-    // held up for longer than a period catches up with one call, not a burst.
-    it->Next += it->Period;
+    // held up for longer than a period catches up with one call, not a burst. A timer
+    // paced from its run that rode late on a round is not due again sooner for it.
+    it->Next = it->Pace == TPace::FromRun ? now + it->Period : it->Next + it->Period;
     if (it->Next <= now) it->Next = now + it->Period;
     auto fn = it->Fn;
     fn();

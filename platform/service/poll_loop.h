@@ -28,10 +28,15 @@ public:
   void UnwatchFd(int fd, int events) override;
   void Post(std::function<void()> fn) override;
 
+  // Where a repeating timer's next due time is counted from.
+  enum class TPace {
+    FromDue,  // its last due time: the pace holds however late a round ran it
+    FromRun,  // its last run: a period after (less a millisecond at most), as a watchdog wants
+  };
   // Calls fn every periodMs (at least 10 ms) from the loop until removed; its id. A
   // timer with slack runs at the first round after it is due but wakes the loop itself
   // only slackMs later: it rides on the wake-ups of the others.
-  int AddTimer(unsigned periodMs, std::function<void()> fn, unsigned slackMs = 0);
+  int AddTimer(unsigned periodMs, std::function<void()> fn, unsigned slackMs = 0, TPace pace = TPace::FromDue);
   void RemoveTimer(int id);
   // The signals are blocked and read from a descriptor of the loop: fn gets their
   // numbers from the loop, never from inside a signal handler. False when refused.
@@ -54,6 +59,7 @@ private:
     TClock::duration Period;
     TClock::time_point Next;
     TClock::duration Slack;
+    TPace Pace;
     std::function<void()> Fn;
   };
   int MsUntilNextTimer(TClock::time_point now) const;

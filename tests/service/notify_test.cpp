@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/service/notify.h"
 #include "platform/service/poll_loop.h"
@@ -103,4 +105,31 @@ TEST(ServiceLoop, ATimerWithSlackRidesOnAnotherTimersWakeUpOrWakesByItselfAtTheL
   Loop().RemoveTimer(c);
   EXPECT_GE(took, milliseconds(160));
   EXPECT_LE(took, milliseconds(400));
+}
+
+TEST(ServiceLoop, ATimerPacedFromItsRunIsNotDueSoonerForHavingRunLate) {
+  using service::Loop;
+  using service::TPollLoop;
+  using namespace std::chrono;
+  // Due after 100 ms, but the loop is held up until 190 ms: paced from the due time it
+  // is due again at 200 ms, soon after that late run; paced from the run, a period
+  // after it (less the loop's millisecond at most).
+  const struct {
+    TPollLoop::TPace Pace;
+    milliseconds AtLeast, AtMost;  // from the late run to the next
+  } cases[] = {
+      {TPollLoop::TPace::FromDue, milliseconds(0), milliseconds(99)},
+      {TPollLoop::TPace::FromRun, milliseconds(99), milliseconds(1000)},
+  };
+  for (const auto& c : cases) {
+    std::vector<service::TClock::time_point> runs;
+    const int id = Loop().AddTimer(100, [&] { runs.push_back(service::TClock::now()); }, 0, c.Pace);
+    std::this_thread::sleep_for(milliseconds(190));
+    while (runs.size() < 2) Loop().RunOnce();
+    Loop().RemoveTimer(id);
+    const auto gap = runs[1] - runs[0];
+    const bool fromRun = c.Pace == TPollLoop::TPace::FromRun;
+    EXPECT_GE(gap, c.AtLeast) << (fromRun ? "from the run" : "from the due time");
+    EXPECT_LE(gap, c.AtMost) << (fromRun ? "from the run" : "from the due time");
+  }
 }

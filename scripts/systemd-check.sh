@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The service under a real systemd, as root on a machine whose own init need not be
+# systemd: boots a Debian 12 root with `systemd-nspawn -b`, installs the package there
+# with apt-get, starts both installed simulators in it, writes the ports file and the
+# profile, runs `systemctl enable --now skelvane` and waits for today's day file and
+# loginfo.txt. Not part of ctest or CI (it needs root, the network and a few minutes).
+#
+#   scripts/systemd-check.sh [DEB]   # without DEB: builds one into build-package/
+#
+# The Debian root is made once with debootstrap and kept in $SKELVANE_NSPAWN_CACHE
+# (default /var/cache/skelvane-systemd-check); every run boots a fresh copy of it.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "systemd-check: run as root (it boots a container)" >&2; exit 2; }
+export DEBIAN_FRONTEND=noninteractive
+
+step() { echo; echo "=== $*"; }
+fail() { echo "systemd-check: FAILED: $*" >&2; exit 1; }
+wait_for() {  # seconds, command...: until the command succeeds
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do ((SECONDS < end)) || return 1; sleep 0.5; done
+}
+
+step "tools"
+command -v systemd-nspawn >/dev/null && command -v debootstrap >/dev/null \
+  || apt-get install -y -q --no-install-recommends systemd-container debootstrap >/dev/null
+
+deb=${1:-}
+if [ -z "$deb" ]; then
+  step "build the package"
+  build=$repo/build-package
+  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    -DSKELVANE_TESTS=OFF -DSKELVANE_BENCH=OFF >/dev/null
+  cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+  rm -f "$build"/skelvane_*.deb
+  (cd "$build" && cpack -G DEB >/dev/null)
+  debs=("$build"/skelvane_*.deb)
+  deb=${debs[0]}
+fi
+[ -f "$deb" ] || fail "no package: $deb"
+echo "package: $deb"
+
+cache=${SKELVANE_NSPAWN_CACHE:-/var/cache/skelvane-systemd-check}
+base=$cache/bookworm
+if [ ! -x "$base/usr/lib/systemd/systemd" ]; then
+  step "a Debian 12 root with systemd (once, a few minutes)"
+  rm -rf "$base.part"
+  mkdir -p "$cache"
+  debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus bookworm "$base.part" \
+    http://deb.debian.org/debian >"$cache/debootstrap.log" 2>&1 || fail "debootstrap: see $cache/debootstrap.log"
+  mv "$base.part" "$base"
+fi
+
+work=$(mktemp -d /var/tmp/skelvane-systemd-check.XXXXXX)
+root=$work/root
+machine=skelvane-check-$$
+nspawn=
+cleanup() {
+  if [ -n "$nspawn" ] && kill -0 "$nspawn" 2>/dev/null; then
+    kill -TERM "$nspawn" 2>/dev/null || true   # nspawn asks the container's systemd to power off
+    for _ in $(seq 60); do kill -0 "$nspawn" 2>/dev/null || break; sleep 0.5; done
+    kill -KILL "$nspawn" 2>/dev/null || true
+  fi
+  [ -n "${KEEP:-}" ] && { echo "kept: $work"; return; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step "boot it"
+cp -a "$base" "$root"
+echo "$machine" >"$root/etc/hostname"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/root/"
+# No machined on a host without systemd: nothing to register with. The host's network
+# is shared, so apt-get inside reaches the archive.
+systemd-nspawn -q -D "$root" -M "$machine" --register=no --keep-unit -b --console=pipe \
+  >"$work/boot.log" 2>&1 </dev/null &
+nspawn=$!
+# The container's PID 1 is nspawn's child once that child runs systemd.
+leader() {
+  local child
+  child=$(awk '{print $1}' "/proc/$nspawn/task/$nspawn/children" 2>/dev/null) || return 1
+  [ -n "$child" ] && [ "$(cat "/proc/$child/comm" 2>/dev/null)" = systemd ] && echo "$child"
+}
+wait_for 30 leader >/dev/null || fail "the container did not start: $(tail -n 20 "$work/boot.log")"
+pid1=$(leader)
+inside() { nsenter -t "$pid1" -a "$@"; }
+booted() { case $(inside systemctl is-system-running 2>/dev/null) in running | degraded) return 0 ;; esac; return 1; }
+wait_for 60 booted || fail "the container's systemd did not come up: $(inside systemctl is-system-running 2>&1)"
+echo "systemd in the container: $(inside systemctl is-system-running) ($(inside systemctl --version | head -n 1))"
+inside systemctl --failed --no-pager --no-legend || true
+
+step "install the package"
+inside apt-get update -q >/dev/null
+# A debootstrap root has only the required packages; a standard Debian install has
+# these two, which the unit names (kill for ExecReload=, man for Documentation=).
+inside apt-get install -y -q --no-install-recommends procps man-db >/dev/null
+inside apt-get install -y -q "/root/$(basename "$deb")" >"$work/apt.log" 2>&1 || fail "apt-get: $(tail -n 20 "$work/apt.log")"
+inside dpkg-query -W -f='${Package} ${Version} ${Status}\n' skelvane
+inside systemd-analyze verify /lib/systemd/system/skelvane.service || fail "systemd-analyze verify refuses the unit"
+inside getent passwd skelvane >/dev/null || fail "no user skelvane"
+
+step "the simulators, the ports file and the profile"
+# Each simulator as a unit of its own, so that it outlives this shell's nsenter.
+inside systemd-run -q -u skelvane-station-sim -p StandardOutput=file:/run/station.out \
+  /usr/bin/skelvane-station-sim --interval-ms 1000
+inside systemd-run -q -u skelvane-tnc-sim -p StandardOutput=file:/run/tnc.out \
+  /usr/bin/skelvane-tnc-sim --monitor /run/on-air.txt
+wait_for 10 inside grep -q /dev/ /run/station.out || fail "the station simulator did not start"
+wait_for 10 inside grep -q /dev/ /run/tnc.out || fail "the TNC simulator did not start"
+station=$(inside head -n 1 /run/station.out)
+tnc=$(inside head -n 1 /run/tnc.out)
+# The pseudo-terminals are root's: handed to the service's user, as udev hands a serial
+# adapter to dialout.
+inside chown skelvane "$station" "$tnc"
+inside mkdir -p /etc/skelvane /var/lib/skelvane
+printf 'COM1=%s\nCOM2=%s\nCOM3=/dev/null/none\nCOM4=/dev/null/none\n' "$station" "$tnc" >"$root/etc/skelvane/ports"
+printf '[Skelvane]\nCallsign=N0CALL-13\nUnprotoPath=WIDE2-1\nLatitude=4903.50N\nLongitude=07201.75W\n' \
+  >"$root/var/lib/skelvane/SKELVANE.INI"
+inside chown -R skelvane:skelvane /var/lib/skelvane
+sed 's/^/  ports: /' "$root/etc/skelvane/ports"
+
+step "systemctl enable --now skelvane"
+inside systemctl enable --now skelvane || fail "systemctl enable --now skelvane: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
+state=$root/var/lib/skelvane
+has_day() { compgen -G "$state/SET*.SKV" >/dev/null; }
+# The day file is written when a five-minute slot is finished, and on a stop.
+wait_for 60 test -s "$state/loginfo.txt" || fail "no loginfo.txt: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
+# Longer than the unit's watchdog period: a loop that does not say it still runs is
+# restarted by then.
+watchdog=$(inside systemctl show skelvane -p WatchdogUSec --value)
+watchdog_s=$(( $(inside systemd-analyze timespan "$watchdog" | awk '$1 == "μs:" {print $2}') / 1000000 + 5 ))
+echo "running for ${watchdog_s} s, past the watchdog's period"
+sleep "$watchdog_s"
+inside systemctl is-active skelvane >/dev/null || fail "skelvane is not active: $(inside systemctl status skelvane --no-pager)"
+[ "$(inside systemctl show skelvane -p NRestarts --value)" = 0 ] || fail "skelvane was restarted: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
+inside systemctl show skelvane -p Type -p WatchdogUSec -p NRestarts -p MainPID --no-pager
+inside systemctl stop skelvane
+wait_for 30 has_day || fail "no day file after the stop: $(ls -l "$state")"
+inside systemctl show skelvane -p Result -p ExecMainStatus --no-pager
+[ "$(inside systemctl show skelvane -p Result --value)" = success ] || fail "skelvane did not stop cleanly"
+echo "journal:"
+inside journalctl -u skelvane --no-pager -o cat | sed 's/^/  /'
+echo "state directory:"
+inside ls -l /var/lib/skelvane | sed 's/^/  /'
+echo "loginfo.txt:"
+sed 's/^/  /' "$state/loginfo.txt"
+echo "on the air:"
+inside cat /run/on-air.txt | sed 's/^/  /'
+
+echo
+echo "systemd-check: ok ($(basename "$deb"))"
