@@ -45,9 +45,10 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   // A fixed size: no sizing border and no maximize box.
   Attr.Style = WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
   Ports_ = std::make_unique<TComPorts>(this);
-  Watch = std::make_unique<TPortWatch>(*Ports_, *StatusLine_);
+  Watch = std::make_unique<TPortWatch>(*Ports_, *StatusLine_, Counters_.Counts);
   Graphs_ = std::make_unique<TGraphSet>(*this, *WxData_);
-  Station_ = std::make_unique<TStationLink>(this, *Ports_, *Watch, Ticks, WxData_, *Readouts_, *Graphs_);
+  Station_ = std::make_unique<TStationLink>(this, *Ports_, *Watch, Ticks, WxData_, *Readouts_, *Graphs_,
+                                            Counters_.Counts);
   Search_ = std::make_unique<TTncSearch>(*Ports_, *Station_, *StatusLine_, Ticks);
   Schedule_ = std::make_unique<TAirSchedule>();
   Choice_ = std::make_unique<TTncChoice>();
@@ -177,7 +178,7 @@ void TStationWindow::StationFound(int16 port) {
 // The TNC's further lines of this tick are dropped.
 void TStationWindow::TncFound(int16 port) {
   Tnc_ = std::make_unique<TCommandTnc>(*this, *Ports_, port, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_,
-                                       *Schedule_);
+                                       *Schedule_, Counters_);
   StatusLine_->SetText("Found TNC.");
   ScanState_ = Running;
   Ticks.Restart();
@@ -197,7 +198,8 @@ void TStationWindow::KissChosen() {
   }
   StatusLine_->SetText(("Found WX station COM port.  KISS TNC on " + Choice_->PortText + ".").c_str());
   Tnc_ = std::make_unique<TKissTnc>(
-      TKissSurroundings{*this, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_, *Schedule_}, std::move(wire));
+      TKissSurroundings{*this, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_, *Schedule_, Counters_},
+      std::move(wire));
   Tnc_->Start();
 }
 

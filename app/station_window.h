@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 
+#include "app/station_counters.h"
 #include "app/tick_counter.h"
 #include "platform/window.h"
 
@@ -57,6 +58,7 @@ public:
   TStationLink& Station() const { return *Station_; }
   TGraphSet& Graphs() const { return *Graphs_; }
   TAirSchedule& Schedule() const { return *Schedule_; }
+  const TStationCounters& Counters() const { return Counters_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;
@@ -83,6 +85,7 @@ private:
   int16 PortsLeft_ = 0;  // open ports not known as the station's
   int16 TickBusy_ = 0;
   TTickCounter Ticks;
+  TStationCounters Counters_;
   TWxData* WxData_ = nullptr;       // owned
   TReadoutPanel* Readouts_ = nullptr;  // owned
   TTextLine* StatusLine_ = nullptr;  // owned
