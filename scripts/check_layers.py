@@ -36,6 +36,7 @@ DEVICE_RULES = [
     ("platform/fltk", "FLTK and X11", lambda h: h.startswith(("FL/", "X11/"))),
     ("platform/posix", "termios, ioctl and flock",
      lambda h: h in {"termios.h", "sys/ioctl.h", "sys/file.h", "linux/serial.h", "pty.h"}),
+    ("platform/posix", "the web server library", lambda h: h == "microhttpd.h"),
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

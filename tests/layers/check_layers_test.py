@@ -50,6 +50,9 @@ CASES = [
     ("platform/fltk/x.cpp", "#include <sys/ioctl.h>", True),
     ("weather/x.cpp", "#include <sys/file.h>", True),
     ("platform/posix/x.cpp", "#include <termios.h>", False),
+    ("app/x.cpp", "#include <microhttpd.h>", True),
+    ("platform/service/x.cpp", "#include <microhttpd.h>", True),
+    ("platform/posix/x.cpp", "#include <microhttpd.h>", False),
     ("weather/x.cpp", "#include <cstdio>", False),
     ("tests/x.cpp", "#include <termios.h>", False),
 ]
