@@ -22,7 +22,9 @@ class TTextLine;
 class TTncLink;
 class TTncSearch;
 struct TTncChoice;
+class TWebLink;
 class TWxData;
+struct TStationView;
 
 // What the tick seeks: the station first, then the TNC; then both links run.
 enum TScanState : int16 { Running = 0, SeekStation = 1, SeekTnc = 2 };
@@ -59,6 +61,9 @@ public:
   TGraphSet& Graphs() const { return *Graphs_; }
   TAirSchedule& Schedule() const { return *Schedule_; }
   const TStationCounters& Counters() const { return Counters_; }
+  // What the web page shows: the window's state as it stands.
+  TStationView View() const;
+  TWebLink& Web() const { return *Web_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;
@@ -99,4 +104,5 @@ private:
   std::unique_ptr<TAirSchedule> Schedule_;
   std::unique_ptr<TTncLink> Tnc_;
   std::unique_ptr<TTncChoice> Choice_;  // read at set-up
+  std::unique_ptr<TWebLink> Web_;       // serves from set-up to destruction
 };
