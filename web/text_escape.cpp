@@ -56,32 +56,42 @@ std::string CleanText(const std::string& text) {
   return out;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : CleanText(text)) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      case '&': out += "\\u0026"; break;
-      default: out += c; break;
-    }
-  }
-  return out + "\"";
-}
-
-std::string MarkupText(const std::string& text) {
+namespace {
+// The clean text with each character that replace names replaced (null: kept).
+std::string Escaped(const std::string& text, const char* (*replace)(char c)) {
   std::string out;
   for (const char c : CleanText(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c; break;
-    }
+    if (const char* r = replace(c))
+      out += r;
+    else
+      out += c;
   }
   return out;
 }
+
+const char* JsonEscape(char c) {
+  switch (c) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '<': return "\\u003c";
+    case '>': return "\\u003e";
+    case '&': return "\\u0026";
+    default: return nullptr;
+  }
+}
+
+const char* MarkupEscape(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+std::string JsonString(const std::string& text) { return "\"" + Escaped(text, JsonEscape) + "\""; }
+
+std::string MarkupText(const std::string& text) { return Escaped(text, MarkupEscape); }

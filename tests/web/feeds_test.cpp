@@ -22,17 +22,8 @@ struct FeedsTest : WxTest {
   }
   // 10:05 on the 11th of January 2026 (the computer's clock), wind 8.4 mph.
   void FeedExample() {
-    TStationFields f;
-    f.Wind = RawWind(84);
-    f.Dir = 0;
-    f.TempO = 725;
-    f.Rain = 12;
-    f.Pres = 10132;
-    f.TempI = 680;
-    f.HumO = 650;
-    f.HumI = 400;
-    f.Day = 10;
-    f.Minute = 605;
+    const TStationFields f{.Wind = RawWind(84), .Dir = 0, .TempO = 725, .Rain = 12, .Pres = 10132, .TempI = 680,
+                           .HumO = 650, .HumI = 400, .Day = 10, .Minute = 605};
     ASSERT_EQ(Feed(StationLine(f)), TIngestResult::Taken);
   }
   std::string Now(const std::string& expr) { return JsonQuery(NowJson(View), expr); }
@@ -98,13 +89,8 @@ TEST_F(FeedsTest, DaysHoldEverySlotInTheGraphsUnits) {
 
 TEST_F(FeedsTest, MetricsAreTheReadingsInBaseUnitsAndTheCounters) {
   FeedExample();
-  View.Counts.RecordsTaken = 7;
-  View.Counts.RecordsRefused = 2;
-  View.Counts.LinesDropped = 3;
-  View.Counts.SavesDone = 4;
-  View.Counts.SavesFailed = 1;
-  View.Counts.FramesSent = 5;
-  View.Counts.PortLosses = 6;
+  View.Counts = {.RecordsTaken = 7, .RecordsRefused = 2, .LinesDropped = 3, .SavesDone = 4, .SavesFailed = 1,
+                 .FramesSent = 5, .FramesHeard = 8, .PortLosses = 6};
   const std::string m = MetricsText(View);
   for (const char* line : {
            "skelvane_temperature_outdoor_celsius 22.5",
@@ -119,6 +105,7 @@ TEST_F(FeedsTest, MetricsAreTheReadingsInBaseUnitsAndTheCounters) {
            "skelvane_saves_total 4",
            "skelvane_save_failures_total 1",
            "skelvane_frames_sent_total 5",
+           "skelvane_frames_heard_total 8",
            "skelvane_port_losses_total 6",
        })
     EXPECT_TRUE(HasLine(m, line)) << line;
