@@ -8,6 +8,7 @@
 #include "app/com_ports.h"
 #include "app/command_mode.h"
 #include "app/port_watch.h"
+#include "app/station_counters.h"
 #include "app/tick_counter.h"
 #include "aprs/aprs_config.h"
 #include "platform/window.h"
@@ -37,7 +38,8 @@ bool OwnEcho(const char* line) {
 }  // namespace
 
 TCommandTnc::TCommandTnc(TWindow& owner, TComPorts& ports, int16 port, TPortWatch& watch, TTickCounter& ticks,
-                         TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule)
+                         TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule,
+                         TStationCounters& counters)
     : Owner(owner),
       Ports(ports),
       TncPort(port),
@@ -47,6 +49,7 @@ TCommandTnc::TCommandTnc(TWindow& owner, TComPorts& ports, int16 port, TPortWatc
       TncLine(tncLine),
       Wx(wx),
       Schedule(schedule),
+      Counters(counters),
       Settings(std::make_unique<TAprsConfig>(&owner)),
       Setup(*Settings) {}
 
@@ -126,7 +129,12 @@ bool TCommandTnc::ConverseLine(const char* line) {
     ReadBackAgain();
     return false;
   }
-  if (answer && std::strcmp(line, WhatReply) == 0) ConverseMode = 0;
+  if (answer && std::strcmp(line, WhatReply) == 0) {
+    ConverseMode = 0;
+  } else if (*line) {
+    Counters.Heard.Add(FrameMinute(Wx), line);
+    ++Counters.Counts.FramesHeard;
+  }
   return true;
 }
 
@@ -170,6 +178,8 @@ void TCommandTnc::SendToAir(const std::string& text) {
   Status.SetText("Sending beacon string");
   Ticks.Restart();
   Ports[TncPort]->WriteString(text.c_str());
+  Counters.Sent.Add(FrameMinute(Wx), text.substr(0, text.find('\r')));
+  ++Counters.Counts.FramesSent;
 }
 
 void TCommandTnc::WatchPort() {

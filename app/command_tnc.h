@@ -13,6 +13,7 @@
 class TAirSchedule;
 class TComPorts;
 class TPortWatch;
+struct TStationCounters;
 class TTextLine;
 class TTickCounter;
 class TWindow;
@@ -22,7 +23,8 @@ class TCommandTnc : public TTncLink {
 public:
   // The TNC answered on port; owner owns the settings dialogs and the TNC menu.
   TCommandTnc(TWindow& owner, TComPorts& ports, int16 port, TPortWatch& watch, TTickCounter& ticks,
-              TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule);
+              TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule,
+              TStationCounters& counters);
   ~TCommandTnc() override;
 
   void Start() override;
@@ -56,6 +58,7 @@ private:
   TTextLine& TncLine;
   TWxData& Wx;
   TAirSchedule& Schedule;
+  TStationCounters& Counters;  // what went on the air and what was heard
   std::unique_ptr<TAprsConfig> Settings;
   TSetupSequence Setup;
   TKissHint Hint;

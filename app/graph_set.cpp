@@ -4,6 +4,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "ui/graph_dialog.h"
+#include "ui/graph_kinds.h"
 #include "weather/wxdata.h"
 
 namespace {
@@ -13,23 +14,16 @@ constexpr int16 SlotMinutes = 24 * 60 / SlotsPerDay;
 
 struct TGraphSet::TRow {
   int Command;
-  const char* Title;  // as the dialog's caption shows it
-  const TDaySeries& (*Series)(const TDaySet& day);
-  uint16 FloorAtZero;
-  uint16 ScaleDivisor;
+  const TGraphKind& Kind;
   uint16 ShownBit;  // of Shown
   TGraphDialog* TGraphSet::*Dialog;
 };
 
 const TGraphSet::TRow TGraphSet::Rows[] = {
-    {CM_GRAPHPRESSURE, "Barametric Pressure",
-     [](const TDaySet& d) -> const TDaySeries& { return d.Pressure; }, 0, 10, 0x01, &TGraphSet::PressureGraph},
-    {CM_GRAPHOUTDOOR, "Outdoor Teperature",
-     [](const TDaySet& d) -> const TDaySeries& { return d.TempOutdoor; }, 0, 10, 0x04, &TGraphSet::OutdoorGraph},
-    {CM_GRAPHINDOOR, "Indoor Temperature",
-     [](const TDaySet& d) -> const TDaySeries& { return d.TempIndoor; }, 0, 10, 0x02, &TGraphSet::IndoorGraph},
-    {CM_GRAPHWIND, "Wind Speed",
-     [](const TDaySet& d) -> const TDaySeries& { return d.WindSpeed; }, 1, 10, 0x08, &TGraphSet::WindGraph},
+    {CM_GRAPHPRESSURE, GraphKinds[0], 0x01, &TGraphSet::PressureGraph},
+    {CM_GRAPHOUTDOOR, GraphKinds[1], 0x04, &TGraphSet::OutdoorGraph},
+    {CM_GRAPHINDOOR, GraphKinds[2], 0x02, &TGraphSet::IndoorGraph},
+    {CM_GRAPHWIND, GraphKinds[3], 0x08, &TGraphSet::WindGraph},
 };
 
 TGraphSet::~TGraphSet() {
@@ -58,11 +52,8 @@ void TGraphSet::OnGraph(int id) {
     if (dialog) {
       dialog->Show(true);
     } else {
-      TGraphSource source;
-      source.Series = &row.Series(Wx.Today);
-      source.FloorAtZero = row.FloorAtZero;
-      source.ScaleDivisor = row.ScaleDivisor;
-      dialog = new TGraphDialog(&Owner, "GraphDialog", row.Title, source, static_cast<uint16>(row.Command));
+      dialog = new TGraphDialog(&Owner, "GraphDialog", row.Kind.Title, GraphSourceOf(row.Kind, Wx.Today),
+                                static_cast<uint16>(row.Command));
       // Without its window the dialog is of no use; the next command tries again.
       if (!dialog->CreateModeless()) {
         delete dialog;

@@ -6,6 +6,7 @@
 #include "app/air_schedule.h"
 #include "app/kiss_wire.h"
 #include "app/port_watch.h"
+#include "app/station_counters.h"
 #include "app/tick_counter.h"
 #include "aprs/aprs_config.h"
 #include "aprs/ax25_frame.h"
@@ -42,7 +43,10 @@ void TKissTnc::ReadFrames() {
   for (int n; (n = Wire->Read(buf, sizeof buf)) > 0;) {
     Decoder.Feed(buf, static_cast<size_t>(n), [this](const uint8* frame, size_t size) {
       std::string line;
-      if (DecodeUiFrame(frame, size, line)) At.TncLine.SetText(line.c_str());
+      if (!DecodeUiFrame(frame, size, line)) return;
+      At.TncLine.SetText(line.c_str());
+      At.Counters.Heard.Add(FrameMinute(At.Wx), line);
+      ++At.Counters.Counts.FramesHeard;
     });
   }
 }
@@ -79,6 +83,8 @@ void TKissTnc::SendToAir(const std::string& text) {
   ParseAx25Address(Ax25AprsDestination, destination);
   ParseAx25Path(Settings->UnprotoPath, digipeaters);
   Wire->Write(KissDataFrame(EncodeUiFrame(source, destination, digipeaters, info)));
+  At.Counters.Sent.Add(FrameMinute(At.Wx), info);
+  ++At.Counters.Counts.FramesSent;
 }
 
 void TKissTnc::WatchPort() {

@@ -13,6 +13,7 @@
 class TAirSchedule;
 class TKissWire;
 class TPortWatch;
+struct TStationCounters;
 class TTextLine;
 class TTickCounter;
 class TWindow;
@@ -27,6 +28,7 @@ struct TKissSurroundings {
   TTextLine& TncLine;
   TWxData& Wx;
   TAirSchedule& Schedule;
+  TStationCounters& Counters;  // what went on the air and what was heard
 };
 
 class TKissTnc : public TTncLink {

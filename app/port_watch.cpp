@@ -8,6 +8,7 @@
 #include "platform/comm.h"
 #include "serial/comm_port.h"
 #include "ui/text_line.h"
+#include "web/station_view.h"
 
 namespace {
 struct TLinkWords {
@@ -39,6 +40,7 @@ void TPortWatch::TellLoss(TLinkKind link, const std::string& name) {
   TPortLoss& loss = LossOf(link);
   loss.Lost = 1;
   loss.Wait = 0;
+  ++Counts.PortLosses;
   TellOnStderr(name, std::string("the ") + LinkWords[static_cast<int>(link)].Role + " is gone; looking for it every " +
                          std::to_string(ReopenSeconds) + " seconds");
   Status.SetText(LossText());

@@ -11,6 +11,7 @@
 #include "platform/types.h"
 
 class TComPorts;
+struct TStationCounts;
 class TTextLine;
 
 enum class TLinkKind { Station, Tnc };
@@ -33,7 +34,9 @@ constexpr int16 ReopenTicks = TicksOf(ReopenSeconds * 1000u);
 
 class TPortWatch {
 public:
-  TPortWatch(TComPorts& ports, TTextLine& status) : Ports(ports), Status(status) {}
+  // Each loss is counted in counts.
+  TPortWatch(TComPorts& ports, TTextLine& status, TStationCounts& counts)
+      : Ports(ports), Status(status), Counts(counts) {}
 
   // Watches the link's port (index -1: none yet) for one tick; true on the tick on
   // which it works again.
@@ -59,5 +62,6 @@ private:
   TPortLoss& LossOf(TLinkKind link) { return Losses[static_cast<int>(link)]; }
   TComPorts& Ports;
   TTextLine& Status;  // not owned
+  TStationCounts& Counts;
   TPortLoss Losses[2];
 };

@@ -13,6 +13,7 @@
 #include "ui/readout_panel.h"
 #include "weather/logger_record.h"
 #include "weather/wxdata.h"
+#include "web/station_view.h"
 
 namespace {
 // The feed reads; nothing waits for the station's transmit buffer to drain.
@@ -28,9 +29,9 @@ constexpr int LinesPerSeek = CommQueueBytes;
 }  // namespace
 
 TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks,
-                           TWxData* wxData, TReadoutPanel& readouts, TGraphSet& graphs)
+                           TWxData* wxData, TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts)
     : Owner(owner), Ports(ports), PortWatch(watch), Ticks(ticks), WxData(wxData), Readouts(readouts),
-      Graphs(graphs) {}
+      Graphs(graphs), Counts(counts) {}
 
 int16 TStationLink::Seek() {
   for (int16 i = 0; i < ComPortCount; ++i) {
@@ -71,11 +72,12 @@ void TStationLink::OnCommNotify(int16 device, uint16 bits) {
     if (outcome.ClockMismatch)
       PostMessageBox(Owner, "WX station time does not match computer time.  Date recorded may be incorrect.",
                      "Time Mismatch", MB_OK | MB_ICONEXCLAMATION);
+    ++(outcome.Result == TIngestResult::NotTaken ? Counts.RecordsRefused : Counts.RecordsTaken);
     switch (outcome.Result) {
       case TIngestResult::NewDay:
         taken = true;
         rolled = true;
-        SaveDayReport(Owner, *WxData, 1, 0);  // the day that ended
+        Save(1, 0);  // the day that ended
         DayFileOpen_ = 1;
         // The new day may have a file already (the station's date was set back to a
         // day that was recorded): continue it rather than save over it.
@@ -96,18 +98,24 @@ void TStationLink::OnCommNotify(int16 device, uint16 bits) {
   if (!taken) return;
   // Each finished slot goes to disk at once, so a crash or power cut costs at most the
   // slot in progress.
-  if (slotDone) SaveDayReport(Owner, *WxData, 0, 0);
+  if (slotDone) Save(0, 0);
   Readouts.Refresh();
   Graphs.Update(rolled);
 }
 
 bool TStationLink::OpenDay() { return LoadDayReport(Owner, *WxData, 0, 1) != 0; }
 
-void TStationLink::SaveDay() { SaveDayReport(Owner, *WxData, 0, 1); }
+void TStationLink::SaveDay() { Save(0, 1); }
 
 // Quiet in the window; the save has said why on standard error.
-bool TStationLink::SaveAtEnd() { return !DayFileOpen_ || SaveDayReport(Owner, *WxData, 0, 0); }
+bool TStationLink::SaveAtEnd() { return !DayFileOpen_ || Save(0, 0); }
 
 void TStationLink::SaveBeforeLoss() {
-  if (DayFileOpen_) WxData->SaveDay(0);
+  if (DayFileOpen_) ++(WxData->SaveDay(0) ? Counts.SavesDone : Counts.SavesFailed);
+}
+
+int16 TStationLink::Save(int which, int report) {
+  const int16 ok = SaveDayReport(Owner, *WxData, which, report);
+  ++(ok ? Counts.SavesDone : Counts.SavesFailed);
+  return ok;
 }

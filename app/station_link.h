@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 class TComPorts;
+struct TStationCounts;
 class TGraphSet;
 class TPortWatch;
 class TReadoutPanel;
@@ -16,7 +17,7 @@ class TWxData;
 class TStationLink {
 public:
   TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks, TWxData* wxData,
-               TReadoutPanel& readouts, TGraphSet& graphs);
+               TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts);
 
   // The first port on which a valid record arrived since the last tick, or -1. The
   // lines of the other ports are dropped.
@@ -45,6 +46,8 @@ public:
   bool FeedBusy() const { return NotifyBusy != 0; }
 
 private:
+  // Saves a day as SaveDayReport does, and counts the save.
+  int16 Save(int which, int report);
   TWindow* Owner;  // not owned; owns the boxes
   TComPorts& Ports;
   TPortWatch& PortWatch;
@@ -52,6 +55,7 @@ private:
   TWxData* WxData;  // not owned
   TReadoutPanel& Readouts;
   TGraphSet& Graphs;
+  TStationCounts& Counts;
   int16 StationPort = -1;
   int16 DayFileOpen_ = 0;  // 1 once today's file has been continued or begun
   int16 NotifyBusy = 0;

@@ -14,6 +14,7 @@
 #include "app/port_watch.h"
 #include "app/station_link.h"
 #include "app/tnc_search.h"
+#include "app/web_link.h"
 #include "aprs/aprs_config.h"
 #include "aprs/tnc_choice.h"
 #include "aprs/tnc_kind_dialog.h"
@@ -23,10 +24,12 @@
 #include "platform/metrics.h"
 #include "platform/msgbox.h"
 #include "resources/resources.h"
+#include "serial/comm_port.h"
 #include "serial/port_mask.h"
 #include "ui/readout_panel.h"
 #include "ui/text_line.h"
 #include "weather/wxdata.h"
+#include "web/station_view.h"
 
 namespace {
 TD3WindowAttr TextLineAttr(int16 y, int16 h, const char* className) {
@@ -46,12 +49,14 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   // A fixed size: no sizing border and no maximize box.
   Attr.Style = WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
   Ports_ = std::make_unique<TComPorts>(this);
-  Watch = std::make_unique<TPortWatch>(*Ports_, *StatusLine_);
+  Watch = std::make_unique<TPortWatch>(*Ports_, *StatusLine_, Counters_.Counts);
   Graphs_ = std::make_unique<TGraphSet>(*this, *WxData_);
-  Station_ = std::make_unique<TStationLink>(this, *Ports_, *Watch, Ticks, WxData_, *Readouts_, *Graphs_);
+  Station_ = std::make_unique<TStationLink>(this, *Ports_, *Watch, Ticks, WxData_, *Readouts_, *Graphs_,
+                                            Counters_.Counts);
   Search_ = std::make_unique<TTncSearch>(*Ports_, *Station_, *StatusLine_, Ticks);
   Schedule_ = std::make_unique<TAirSchedule>();
   Choice_ = std::make_unique<TTncChoice>();
+  Web_ = std::make_unique<TWebLink>([this] { return View(); });
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -61,6 +66,8 @@ void TStationWindow::GetWindowClass(TWindowClass& wc) {
 
 TStationWindow::~TStationWindow() {
   KillTimer(SupervisorTimerId);
+  // No request may look at what goes next.
+  Web_.reset();
   if (!Station_->SaveAtEnd()) SetExitCode(1);
   // The dialogs and lines go while the window's peer and the day they show still exist.
   Graphs_.reset();
@@ -92,6 +99,7 @@ bool TStationWindow::LockDirectory() {
 void TStationWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (!LockDirectory()) return;
+  Web_->Start(ProfilePathIn(""));
   TPortMask mask(1, ComPortCount);
   // A KISS TNC's port is named, never searched: it is left to the TNC link.
   *Choice_ = ReadTncChoice(ProfilePathIn(""));
@@ -118,6 +126,7 @@ void TStationWindow::SetupWindow() {
 void TStationWindow::OnTimer() {
   // Ahead of the guard: a dialog held open inside a tick must not keep the station away.
   Station_->Watch(ScanState_ == Running);
+  Web_->Poll();
   if (TickBusy_) return;
   TBusyGuard busy(TickBusy_);
 
@@ -178,7 +187,7 @@ void TStationWindow::StationFound(int16 port) {
 // The TNC's further lines of this tick are dropped.
 void TStationWindow::TncFound(int16 port) {
   Tnc_ = std::make_unique<TCommandTnc>(*this, *Ports_, port, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_,
-                                       *Schedule_);
+                                       *Schedule_, Counters_);
   StatusLine_->SetText("Found TNC.");
   ScanState_ = Running;
   Ticks.Restart();
@@ -198,7 +207,8 @@ void TStationWindow::KissChosen() {
   }
   StatusLine_->SetText(("Found WX station COM port.  KISS TNC on " + Choice_->PortText + ".").c_str());
   Tnc_ = std::make_unique<TKissTnc>(
-      TKissSurroundings{*this, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_, *Schedule_}, std::move(wire));
+      TKissSurroundings{*this, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_, *Schedule_, Counters_},
+      std::move(wire));
   Tnc_->Start();
 }
 
@@ -319,6 +329,19 @@ void TStationWindow::SearchTncAgain() {
   StatusLine_->SetText("Scanning for TNC COM port.");
   ScanState_ = SeekTnc;
   Search_->Start();
+}
+
+TStationView TStationWindow::View() const {
+  TStationView view;
+  view.Wx = WxData_;
+  view.Status = StatusLine_->GetText();
+  view.Summary = WxData_->SummaryText;
+  view.Counts = Counters_.Counts;
+  const int16 station = StationPort();
+  if (station >= 0 && (*Ports_)[station]) view.Counts.LinesDropped = (*Ports_)[station]->LinesDropped;
+  view.Sent = Counters_.Sent.Frames();
+  view.Heard = Counters_.Heard.Frames();
+  return view;
 }
 
 TCommandTnc* TStationWindow::CommandTnc() const { return dynamic_cast<TCommandTnc*>(Tnc_.get()); }

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 
+#include "app/station_counters.h"
 #include "app/tick_counter.h"
 #include "platform/window.h"
 
@@ -21,7 +22,9 @@ class TTextLine;
 class TTncLink;
 class TTncSearch;
 struct TTncChoice;
+class TWebLink;
 class TWxData;
+struct TStationView;
 
 // What the tick seeks: the station first, then the TNC; then both links run.
 enum TScanState : int16 { Running = 0, SeekStation = 1, SeekTnc = 2 };
@@ -57,6 +60,10 @@ public:
   TStationLink& Station() const { return *Station_; }
   TGraphSet& Graphs() const { return *Graphs_; }
   TAirSchedule& Schedule() const { return *Schedule_; }
+  const TStationCounters& Counters() const { return Counters_; }
+  // What the web page shows: the window's state as it stands.
+  TStationView View() const;
+  TWebLink& Web() const { return *Web_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;
@@ -89,6 +96,7 @@ private:
   int16 PortsLeft_ = 0;  // open ports not known as the station's
   int16 TickBusy_ = 0;
   TTickCounter Ticks;
+  TStationCounters Counters_;
   TWxData* WxData_ = nullptr;       // owned
   TReadoutPanel* Readouts_ = nullptr;  // owned
   TTextLine* StatusLine_ = nullptr;  // owned
@@ -102,4 +110,5 @@ private:
   std::unique_ptr<TAirSchedule> Schedule_;
   std::unique_ptr<TTncLink> Tnc_;
   std::unique_ptr<TTncChoice> Choice_;  // read at set-up, and after the TNC kind dialog
+  std::unique_ptr<TWebLink> Web_;       // serves from set-up to destruction
 };

@@ -21,14 +21,15 @@ ALLOWED = {
     "weather": {"platform"},
     "ui": {"platform", "weather"},  # views of the weather data
     "aprs": {"platform", "weather", "resources"},
-    "app": {"platform", "resources", "serial", "weather", "ui", "aprs"},
+    "web": {"platform", "weather", "ui"},  # the web page: documents of the station's state
+    "app": {"platform", "resources", "serial", "weather", "ui", "aprs", "web"},
     "tools": {"platform", "weather"},  # the simulators stand for devices, not for the program
-    "bench": {"platform", "resources", "serial", "weather", "ui", "aprs", "tools"},
-    "tests": {"platform", "resources", "serial", "weather", "ui", "aprs", "app", "tools", "bench"},
+    "bench": {"platform", "resources", "serial", "weather", "ui", "aprs", "web", "tools"},
+    "tests": {"platform", "resources", "serial", "weather", "ui", "aprs", "web", "app", "tools", "bench"},
 }
 
 # The program itself, as opposed to its tests, simulators and benchmarks.
-PROGRAM = {"platform", "resources", "serial", "weather", "ui", "aprs", "app"}
+PROGRAM = {"platform", "resources", "serial", "weather", "ui", "aprs", "web", "app"}
 
 # System headers that only one platform folder of the program may see.
 DEVICE_RULES = [

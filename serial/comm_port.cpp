@@ -88,7 +88,10 @@ int TCommPort::ReadLine() {
     // The driver lost bytes where the bytes read so far end: the line they end in was
     // cut. The complete lines before it stay; the bytes after the gap start a new line,
     // so the head of the cut line is never glued to another line's tail.
-    if (errors > 0 && (errors & CE_RXOVER)) DropPartialLine();
+    if (errors > 0 && (errors & CE_RXOVER)) {
+      DropPartialLine();
+      ++LinesDropped;
+    }
     return 0;
   }
 
@@ -96,6 +99,7 @@ int TCommPort::ReadLine() {
     // The line in progress is longer than any line can be: it is lost, up to its CR.
     RxCount = 0;
     SkipToLineEnd = true;
+    ++LinesDropped;
     Report(TCommProblem::LineTooLong);
     return 0;
   }

@@ -46,6 +46,8 @@ public:
   // The line hung up (an adapter unplugged): the device has been closed, the buffers
   // are kept for Reopen.
   bool Lost = false;
+  // Lines lost since the port was opened: overlong ones, and those a driver overflow cut.
+  uint32 LinesDropped = 0;
 
 private:
   void Report(TCommProblem problem);

@@ -28,23 +28,32 @@ constexpr TReadoutLayout Layout[TReadoutPanel::Count] = {
 // Creation and repaint order: down the columns of the panel, left to right.
 constexpr int PanelOrder[TReadoutPanel::Count] = {0, 9, 10, 11, 1, 2, 8, 7, 5, 6, 4, 3};
 
-TReading* ReadingOf(TWxData& wx, int index) {
+// The panel shows each reading; the window owns the weather state it reads.
+TReading* ReadingOf(TWxData& wx, int index) { return const_cast<TReading*>(&ReadoutReading(wx, index)); }
+}  // namespace
+
+int ReadoutInPanelOrder(int n) { return PanelOrder[n]; }
+
+const char* ReadoutName(int index) { return Layout[index].Name; }
+
+const char* ReadoutLabel(int index) { return Layout[index].Label; }
+
+const TReading& ReadoutReading(const TWxData& wx, int index) {
   switch (index) {
-    case 0: return &wx.Date;
-    case 1: return &wx.GustS;
-    case 2: return &wx.GustD;
-    case 3: return &wx.HumI;
-    case 4: return &wx.HumO;
-    case 5: return &wx.Pres;
-    case 6: return &wx.Rain;
-    case 7: return &wx.TempI;
-    case 8: return &wx.TempO;
-    case 9: return &wx.Time;
-    case 10: return &wx.WindS;
-    default: return &wx.WindD;
+    case 0: return wx.Date;
+    case 1: return wx.GustS;
+    case 2: return wx.GustD;
+    case 3: return wx.HumI;
+    case 4: return wx.HumO;
+    case 5: return wx.Pres;
+    case 6: return wx.Rain;
+    case 7: return wx.TempI;
+    case 8: return wx.TempO;
+    case 9: return wx.Time;
+    case 10: return wx.WindS;
+    default: return wx.WindD;
   }
 }
-}  // namespace
 
 TReadoutPanel::TReadoutPanel(TWindow* parent, TWxData& wx) {
   for (int i : PanelOrder) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/types.h"
 
+class TReading;
 class TWindow;
 class TWxData;
 class TValueLabel;
@@ -25,3 +26,11 @@ public:
   // "TTempO", "TTime", "TWindS", "TWindD"; owned.
   TValueLabel* Readouts[Count] = {};
 };
+
+// Readout index (0 .. Count - 1, in the order of TReadoutPanel::Readouts): its name
+// ("TTempO"), its label ("O temp") and the reading it shows.
+const char* ReadoutName(int index);
+// The index of the nth readout down the panel's columns, left to right.
+int ReadoutInPanelOrder(int n);
+const char* ReadoutLabel(int index);
+const TReading& ReadoutReading(const TWxData& wx, int index);

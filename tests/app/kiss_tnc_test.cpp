@@ -19,6 +19,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/support/files.h"
 #include "ui/text_line.h"
+#include "web/station_view.h"
 
 namespace {
 
@@ -157,6 +158,15 @@ TEST_F(Kiss, SerialTncIsNamedNotSearchedAndSendsReportAndBeaconAsFrames) {
   Pump();
   Tick();
   EXPECT_STREQ(Win->TncLine()->GetText(), "K1ABC-7>APRS:!4000.00N/09000.00W-hello");
+  // The web page's record: both frames sent, the one heard.
+  const TStationView view = Win->View();
+  EXPECT_EQ(view.Counts.FramesSent, 2u);
+  ASSERT_EQ(view.Sent.size(), 2u);
+  EXPECT_EQ(view.Sent[0].Text, Report);
+  EXPECT_EQ(view.Sent[1].Text, Beacon);
+  EXPECT_EQ(view.Counts.FramesHeard, 1u);
+  ASSERT_EQ(view.Heard.size(), 1u);
+  EXPECT_EQ(view.Heard[0].Text, "K1ABC-7>APRS:!4000.00N/09000.00W-hello");
 }
 
 TEST_F(Kiss, WithoutACallsignTheInfoDialogAsksAndRefusesWhatAx25CannotCarry) {

@@ -16,6 +16,7 @@
 #include "tools/sim/tnc_sim.h"
 #include "ui/text_line.h"
 #include "tests/support/files.h"
+#include "web/station_view.h"
 
 namespace {
 
@@ -149,6 +150,13 @@ TEST_F(Tnc, ReadBackConverseThenReportAndBeaconOnSchedule) {
   ASSERT_EQ(tnc.OnAir.size(), 2u);
   EXPECT_EQ(tnc.OnAir[1], "N0CALL>APRS,WIDE2-2:/111001/Skelvane v0.1:Test station");
   EXPECT_STREQ(Win->StatusLine()->GetText(), "Sending beacon string");
+  // The web page's record of them, at the station's minute.
+  const TStationView view = Win->View();
+  EXPECT_EQ(view.Counts.FramesSent, 2u);
+  ASSERT_EQ(view.Sent.size(), 2u);
+  EXPECT_EQ(view.Sent[0].Text, report);
+  EXPECT_EQ(view.Sent[1].Text, "/111001/Skelvane v0.1:Test station");
+  EXPECT_EQ(view.Sent[1].Minute, 601);
   // Then nothing is due: a summary line every ten ticks.
   for (int i = 0; i < 10; ++i) Tick();
   EXPECT_EQ(std::string(Win->StatusLine()->GetText()).rfind("Today's pressure: Max=", 0), 0u);
@@ -245,6 +253,9 @@ TEST_F(Tnc, AWhatHeardInConverseModeIsTraffic) {
     com2.Send(c.Line);
     Tick();
     EXPECT_STREQ(Win->TncLine()->GetText(), c.Shown);
+    // Traffic is heard; the answer to the program's own command is not.
+    const std::vector<TFrameSeen> heard = Win->View().Heard;
+    EXPECT_EQ(!heard.empty() && heard.back().Text == c.Shown, *c.Answer == 0);
     EXPECT_EQ(com2.Receive(100), c.Answer);
     EXPECT_EQ(Win->ConverseMode(), 1);
     Win.reset();

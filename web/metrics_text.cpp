@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "web/metrics_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ui/readout_panel.h"
+#include "weather/wxdata.h"
+#include "web/reading_value.h"
+#include "web/station_view.h"
+
+namespace {
+// The gauge of each readout that holds a quantity, by the readout's name.
+struct TGauge {
+  const char* Readout;
+  const char* Name;
+  const char* Help;
+};
+constexpr TGauge Gauges[] = {
+    {"TGustS", "skelvane_gust_speed_meters_per_second", "Highest wind speed of the gust window."},
+    {"TGustD", "skelvane_gust_direction_degrees", "Direction the gust came from."},
+    {"THumI", "skelvane_humidity_indoor_ratio", "Indoor relative humidity."},
+    {"THumO", "skelvane_humidity_outdoor_ratio", "Outdoor relative humidity."},
+    {"TPres", "skelvane_pressure_pascals", "Barometric pressure."},
+    {"TRain", "skelvane_rain_meters", "Rain as the station counts it."},
+    {"TTempI", "skelvane_temperature_indoor_celsius", "Indoor temperature."},
+    {"TTempO", "skelvane_temperature_outdoor_celsius", "Outdoor temperature."},
+    {"TWindS", "skelvane_wind_speed_meters_per_second", "Wind speed."},
+    {"TWindD", "skelvane_wind_direction_degrees", "Direction the wind comes from."},
+};
+
+struct TCounter {
+  const char* Name;
+  const char* Help;
+  std::uint64_t TStationCounts::*Count;
+};
+constexpr TCounter Counters[] = {
+    {"skelvane_records_taken_total", "Station records taken into the day.", &TStationCounts::RecordsTaken},
+    {"skelvane_records_refused_total", "Station lines not taken.", &TStationCounts::RecordsRefused},
+    {"skelvane_lines_dropped_total", "Station lines lost: too long, or cut by an overflow.",
+     &TStationCounts::LinesDropped},
+    {"skelvane_saves_total", "Day files written.", &TStationCounts::SavesDone},
+    {"skelvane_save_failures_total", "Day files that could not be written.", &TStationCounts::SavesFailed},
+    {"skelvane_frames_sent_total", "Reports and beacons given to the TNC.", &TStationCounts::FramesSent},
+    {"skelvane_frames_heard_total", "Lines and frames heard from the TNC.", &TStationCounts::FramesHeard},
+    {"skelvane_port_losses_total", "Times the station's or the TNC's link was lost.", &TStationCounts::PortLosses},
+};
+
+void Head(std::string& out, const char* name, const char* help, const char* type) {
+  out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
+}
+}  // namespace
+
+std::string MetricsText(const TStationView& view) {
+  std::string out;
+  for (int i = 0; i < TReadoutPanel::Count; ++i) {
+    for (const TGauge& g : Gauges) {
+      if (std::strcmp(g.Readout, ReadoutName(i)) != 0) continue;
+      Head(out, g.Name, g.Help, "gauge");
+      double base = 0;
+      if (!FirstRecord && BaseValueOf(ValueOf(ReadoutReading(*view.Wx, i)), base)) {
+        char sample[32];
+        std::snprintf(sample, sizeof sample, "%.6g", base);
+        out += std::string(g.Name) + " " + sample + "\n";
+      }
+    }
+  }
+  for (const TCounter& c : Counters) {
+    Head(out, c.Name, c.Help, "counter");
+    out += std::string(c.Name) + " " + std::to_string(view.Counts.*c.Count) + "\n";
+  }
+  return out;
+}

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// /metrics: the readings and the counters in the Prometheus text exposition format.
+#pragma once
+#include <string>
+
+struct TStationView;
+
+// Version 0.0.4 of the format: for each metric a # HELP and a # TYPE line, then its
+// sample, names with the skelvane_ prefix and the base unit, e.g.
+//   # HELP skelvane_temperature_outdoor_celsius Outdoor temperature.
+//   # TYPE skelvane_temperature_outdoor_celsius gauge
+//   skelvane_temperature_outdoor_celsius 22.5
+// A reading has no sample before the first record (nothing is known yet), nor when its
+// unit is none the conversion knows; the counters always have one.
+std::string MetricsText(const TStationView& view);

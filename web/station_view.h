@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the web page sees of the station at the moment of a request: the weather state,
+// the two text lines, the counters and the last frames sent and heard. The program
+// fills it from its window's live state; the tests fill it by hand.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+class TWxData;
+
+// The station's minute when a frame was sent or heard (-1: before the first record).
+struct TFrameSeen {
+  int16 Minute = -1;
+  std::string Text;
+};
+
+// Events of the run, counted where they happen.
+struct TStationCounts {
+  std::uint64_t RecordsTaken = 0;
+  std::uint64_t RecordsRefused = 0;  // station lines not taken (garbled, a bad day)
+  std::uint64_t LinesDropped = 0;    // overlong lines and lines cut by a driver overflow
+  std::uint64_t SavesDone = 0;       // day files written
+  std::uint64_t SavesFailed = 0;
+  std::uint64_t FramesSent = 0;      // reports and beacons given to the TNC
+  std::uint64_t FramesHeard = 0;
+  std::uint64_t PortLosses = 0;      // the station's or the TNC's link lost
+};
+
+struct TStationView {
+  const TWxData* Wx = nullptr;  // not owned; never null when routed
+  std::string Status;           // the status line
+  std::string Summary;          // the last daily summary line, empty before the first
+  TStationCounts Counts;
+  std::vector<TFrameSeen> Sent;   // oldest first
+  std::vector<TFrameSeen> Heard;  // oldest first
+};
