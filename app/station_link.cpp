@@ -65,7 +65,16 @@ void TStationLink::OnCommNotify(int16 device, uint16 bits) {
   bool rolled = false;
   bool slotDone = false;
   TCommPort* station = Ports[StationPort];
-  for (int lines = 0; lines < LinesPerNotice && station->ReadLine(); ++lines) {
+  for (int lines = 0; lines < LinesPerNotice; ++lines) {
+    const uint32 droppedBefore = station->LinesDropped;
+    if (!station->ReadLine()) {
+      // An overlong line ends the read, not the notice: the lines behind it already
+      // wait in the driver's queue, and no new notice comes for them until more bytes
+      // do. A driver overflow does end it: bytes are pouring in, and the loop must get
+      // its turn.
+      if (station->LinesDropped != droppedBefore && station->SkippingLine()) continue;
+      break;
+    }
     int16 slotBefore = WxData->LastSlot;
     const TIngestOutcome outcome = WxData->Ingest(station->GetLine());
     // Shown from the message loop, so that records keep coming meanwhile.

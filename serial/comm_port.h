@@ -48,6 +48,8 @@ public:
   bool Lost = false;
   // Lines lost since the port was opened: overlong ones, and those a driver overflow cut.
   uint32 LinesDropped = 0;
+  // The rest of an overlong line is still to be skipped, up to its CR.
+  bool SkippingLine() const { return SkipToLineEnd; }
 
 private:
   void Report(TCommProblem problem);

@@ -101,10 +101,12 @@ TEST_F(WebLink, CountersFollowTheFeed) {
   // A new slot finishes the one before: today's file is saved.
   com1.Send(Record(605) + "\r");
   Pump();
-  // A line longer than the port's buffer is lost whole.
+  // A line longer than the port's buffer is lost whole; the record behind it is
+  // taken at once, not only when the next bytes come.
   com1.Send(std::string(2000, '7') + "\r" + Record(606) + "\r");
   Pump();
-  // The record behind it is taken with the next bytes.
+  EXPECT_EQ(Win->View().Counts.RecordsTaken, 4u);
+  EXPECT_EQ(Win->WxData()->Time.Value, 606);
   com1.Send(Record(607) + "\r");
   Pump();
   const TStationView view = Win->View();
