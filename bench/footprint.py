@@ -211,9 +211,8 @@ def main():
     compare(("skelvane", "bare"), ("skelvane", "bare window"), one_run, build, args)
 
 
-def compare(subjects, headings, run, build, args, note=lambda key: ""):
-    """Runs each subject args.runs times and prints the medians of its figures beside the
-    other's; note(key) adds a column, such as the budget a figure is held to."""
+def collect(subjects, run, build, args):
+    """Runs each subject args.runs times; the medians of its figures, by subject."""
     results = {}
     for subject in subjects:
         runs = []
@@ -221,7 +220,12 @@ def compare(subjects, headings, run, build, args, note=lambda key: ""):
             print(f"{subject}: run {i + 1} of {args.runs}", file=sys.stderr, flush=True)
             runs.append(run(subject, build, args.settle, args.seconds))
         results[subject] = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+    return results
 
+
+def table(results, subjects, headings, args, note=lambda key: ""):
+    """Prints the figures of two subjects side by side; note(key) adds a column, such as
+    the budget a figure is held to."""
     first, second = subjects
     print(f"\nmedian of {args.runs} runs, {args.seconds:g} s measured after {args.settle:g} s")
     print(f"{'figure':30} {headings[0]:>12} {headings[1]:>12} {'difference':>12}")
@@ -229,6 +233,10 @@ def compare(subjects, headings, run, build, args, note=lambda key: ""):
         a, b = results[first][key], results[second][key]
         fmt = "{:12.0f}" if "kB" in key or "descriptors" in key else "{:12.2f}"
         print(f"{key:30} {fmt.format(a)} {fmt.format(b)} {fmt.format(a - b)}  {note(key)}".rstrip())
+
+
+def compare(subjects, headings, run, build, args, note=lambda key: ""):
+    table(collect(subjects, run, build, args), subjects, headings, args, note)
 
 if __name__ == "__main__":
     main()

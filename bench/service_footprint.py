@@ -5,9 +5,11 @@
 Each run starts the station simulator at one record a second on COM1 and the TNC
 simulator on COM2 (COM3 and COM4 absent), in a scratch directory with a profile that
 matches the TNC, so that once settled the TNC sits in converse mode; or the floor, a
-C++ program on the same runtime that sleeps. No display. After the settling time the
-process is measured from outside through /proc; every figure is the median of the runs.
-The budget the service is held to is printed beside the figures.
+C++ program on the same runtime that sleeps; or the service again with its web page
+open on the loopback and no client (HttpAddress=127.0.0.1:0). No display. After the
+settling time the process is measured from outside through /proc; every figure is the
+median of the runs. The budgets are printed beside the figures: the service's against
+the floor, and the web page's against the same service without it.
 
     bench/service_footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
 """
@@ -26,6 +28,11 @@ BUDGET = {
     "CPU (s per 30 s)": ("at most", 0.02),
     "wake-ups /s": ("at most", 3),
 }
+WEB_BUDGET = {
+    "resident (kB)": ("above the service without it at most", 512),
+    "CPU (s per 30 s)": ("unchanged", ""),
+}
+WEB = "skelvaned+web"
 
 
 def one_run(subject, build, settle, seconds):
@@ -37,8 +44,11 @@ def measure(subject, build, settle, seconds, work):
     procs = footprint.Processes()
     try:
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        if subject == "skelvaned":
+        if subject in ("skelvaned", WEB):
             env.update(footprint.start_simulators(procs, build, work))
+            if subject == WEB:
+                with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
+                    f.write("HttpAddress=127.0.0.1:0\n")
             args = [os.path.join(build, "skelvaned")]
         else:
             args = [os.path.join(build, "bench", "skelvane-sleeper")]
@@ -65,11 +75,13 @@ def measure(subject, build, settle, seconds, work):
             "involuntary switches /s": (invol1 - invol0) / elapsed,
             "open descriptors": footprint.open_fds(pid),
         }
-        if subject == "skelvaned":
+        if subject != "floor":
             with open(os.path.join(work, "program.err")) as f:
                 said = f.read()
             if "found the TNC" not in said:
                 raise RuntimeError(f"skelvaned did not find the TNC: {said}")
+            if subject == WEB and "Web page at" not in said:
+                raise RuntimeError(f"skelvaned did not open its web page: {said}")
         return figures
     finally:
         procs.stop()
@@ -90,10 +102,12 @@ def main():
         if not os.access(os.path.join(build, tool), os.X_OK):
             sys.exit(f"service_footprint: no {tool} in {build}; build it first")
 
-    def budget(key):
-        return " ".join(str(v) for v in BUDGET[key]) if key in BUDGET else ""
+    def note(budgets):
+        return lambda key: " ".join(str(v) for v in budgets[key]).strip() if key in budgets else ""
 
-    footprint.compare(("skelvaned", "floor"), ("skelvaned", "floor"), one_run, build, args, budget)
+    results = footprint.collect(("skelvaned", "floor", WEB), one_run, build, args)
+    footprint.table(results, ("skelvaned", "floor"), ("skelvaned", "floor"), args, note(BUDGET))
+    footprint.table(results, (WEB, "skelvaned"), ("with web", "without"), args, note(WEB_BUDGET))
 
 if __name__ == "__main__":
     main()

@@ -4,7 +4,7 @@
 # systemd: boots a Debian 12 root with `systemd-nspawn -b`, installs the package there
 # with apt-get, starts both installed simulators in it, writes the ports file and the
 # profile, runs `systemctl enable --now skelvane` and waits for today's day file and
-# loginfo.txt. Not part of ctest or CI (it needs root, the network and a few minutes).
+# loginfo.txt; the web page answers on the loopback under the unit's hardening. Not part of ctest or CI (it needs root, the network and a few minutes).
 #
 #   scripts/systemd-check.sh [DEB]   # without DEB: builds one into build-package/
 #
@@ -117,7 +117,7 @@ tnc=$(inside head -n 1 /run/tnc.out)
 inside chown skelvane "$station" "$tnc"
 inside mkdir -p /etc/skelvane /var/lib/skelvane
 printf 'COM1=%s\nCOM2=%s\nCOM3=/dev/null/none\nCOM4=/dev/null/none\n' "$station" "$tnc" >"$root/etc/skelvane/ports"
-printf '[Skelvane]\nCallsign=N0CALL-13\nUnprotoPath=WIDE2-1\nLatitude=4903.50N\nLongitude=07201.75W\n' \
+printf '[Skelvane]\nCallsign=N0CALL-13\nUnprotoPath=WIDE2-1\nLatitude=4903.50N\nLongitude=07201.75W\nHttpAddress=127.0.0.1:8080\n' \
   >"$root/var/lib/skelvane/SKELVANE.INI"
 inside chown -R skelvane:skelvane /var/lib/skelvane
 sed 's/^/  ports: /' "$root/etc/skelvane/ports"
@@ -128,6 +128,13 @@ state=$root/var/lib/skelvane
 has_day() { compgen -G "$state/SET*.SKV" >/dev/null; }
 # The day file is written when a five-minute slot is finished, and on a stop.
 wait_for 60 test -s "$state/loginfo.txt" || fail "no loginfo.txt: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
+# The page on the loopback, which the unit allows (the root has no curl: bash's /dev/tcp).
+get() { inside bash -c "exec 3<>/dev/tcp/127.0.0.1/8080 && printf 'GET $1 HTTP/1.0\r\n\r\n' >&3 && cat <&3"; }
+wait_for 20 inside bash -c 'exec 3<>/dev/tcp/127.0.0.1/8080' 2>/dev/null || fail "no web page: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
+now=$(get /now.json)
+echo "$now" | head -n 1
+echo "$now" | grep -q '"lastRecord":"' || fail "/now.json has no record: $now"
+[ "$(get /metrics | grep -c '^skelvane_records_taken_total [1-9]')" = 1 ] || fail "/metrics counts no record"
 # Longer than the unit's watchdog period: a loop that does not say it still runs is
 # restarted by then.
 watchdog=$(inside systemctl show skelvane -p WatchdogUSec --value)

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The web server over libmicrohttpd, run from the backend's loop: the library keeps its
+// The web server over libmicrohttpd (loaded when a page is first opened), run from the backend's loop: the library keeps its
 // sockets in one epoll descriptor, the loop watches that descriptor and the library
 // runs, without waiting, when it is ready. The library starts no thread and no timer;
 // an idle server costs no wake-up, and the supervisor tick (Poll) enforces the time
 // limits.
 #include "platform/http_server.h"
 
-#include <microhttpd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,8 +16,12 @@
 
 #include "platform/eventloop.h"
 #include "platform/posix/http_listen.h"
+#include "platform/posix/mhd_library.h"
 
 namespace {
+
+// Set by the first server that starts; the library stays loaded from then on.
+const TMhdLibrary* Mhd = nullptr;
 
 using TClock = std::chrono::steady_clock;
 
@@ -44,12 +47,18 @@ public:
 
   ~TMhdServer() override {
     if (Watching) GetEventLoop()->UnwatchFd(EpollFd, EV_READ);
-    if (Daemon) MHD_stop_daemon(Daemon);  // closes the listening socket and every connection
+    if (Daemon) Mhd->StopDaemon(Daemon);  // closes the listening socket and every connection
     else if (ListenFd >= 0) close(ListenFd);
     for (TConnection* c : Connections) delete c;
   }
 
   bool Start(const std::string& address, std::string& error) {
+    std::string why;
+    if (!Mhd) Mhd = MhdLibrary(why);
+    if (!Mhd) {
+      error = "Cannot open the web page at " + address + ": " + why;
+      return false;
+    }
     ListenFd = OpenHttpListenSocket(address, static_cast<int>(Limits.MaxConnections), error);
     if (ListenFd < 0) return false;
     Port_ = ListenPort(ListenFd);
@@ -66,13 +75,13 @@ public:
     };
     // No internal thread: the library runs only when we call it. Error logging is left
     // off: a client's mistakes are no news for the operator.
-    Daemon = MHD_start_daemon(MHD_USE_EPOLL, 0, nullptr, nullptr, &TMhdServer::OnRequest, this,
+    Daemon = Mhd->StartDaemon(MHD_USE_EPOLL, 0, nullptr, nullptr, &TMhdServer::OnRequest, this,
                               MHD_OPTION_ARRAY, options, MHD_OPTION_END);
     if (!Daemon) {
       error = "Cannot open the web page at " + address + ": the web server did not start";
       return false;
     }
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(Daemon, MHD_DAEMON_INFO_EPOLL_FD);
+    const MHD_DaemonInfo* info = Mhd->GetDaemonInfo(Daemon, MHD_DAEMON_INFO_EPOLL_FD);
     EpollFd = info ? info->epoll_fd : -1;
     if (EpollFd < 0) {
       error = "Cannot open the web page at " + address + ": the web server has no descriptor to watch";
@@ -104,13 +113,13 @@ private:
     RunPending = false;
     for (int i = 0; i < RunsInARow; ++i) {
       const unsigned long closedBefore = Closed;
-      MHD_run(Daemon);
+      Mhd->Run(Daemon);
       // At its connection limit the library stops watching the listening socket, and
       // watches it again only on the run after a connection has gone: without that run
       // the clients waiting to be accepted would wait for the next one to come.
       if (Closed != closedBefore) continue;
       MHD_UNSIGNED_LONG_LONG ms = 0;
-      if (MHD_get_timeout(Daemon, &ms) != MHD_YES || ms > 0) return;
+      if (Mhd->GetTimeout(Daemon, &ms) != MHD_YES || ms > 0) return;
     }
     // Work left that no descriptor will announce (bytes already read, a request too big
     // being read away): the next round of the loop goes on with it, after the others.
@@ -127,7 +136,7 @@ private:
     auto* self = static_cast<TMhdServer*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
       auto* c = new TConnection;
-      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      const MHD_ConnectionInfo* info = Mhd->GetConnectionInfo(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       c->Fd = info ? info->connect_fd : -1;
       c->Start = TClock::now();
       c->Shut = c->Fd < 0;
@@ -143,7 +152,7 @@ private:
 
   // A reply sent in full: the next request on the connection gets its own time.
   static void OnCompleted(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    const MHD_ConnectionInfo* info = Mhd->GetConnectionInfo(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     if (info && info->socket_context) static_cast<TConnection*>(info->socket_context)->Start = TClock::now();
   }
 
@@ -160,8 +169,8 @@ private:
     // on the second call and its connection kept. Anything else is answered at once and
     // closed, its body unread.
     static int headersSeen;
-    const bool body = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH) ||
-                      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    const bool body = Mhd->LookupConnectionValue(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH) ||
+                      Mhd->LookupConnectionValue(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
     if (request.Method != THttpMethod::Other && !body && !*requestContext) {
       *requestContext = &headersSeen;
       return MHD_YES;
@@ -174,7 +183,7 @@ private:
     } else {
       request.Path = url;
       request.Arg = [connection](const std::string& key) {
-        const char* value = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, key.c_str());
+        const char* value = Mhd->LookupConnectionValue(connection, MHD_GET_ARGUMENT_KIND, key.c_str());
         return std::string(value ? value : "");
       };
       try {
@@ -190,17 +199,17 @@ private:
 
   static MHD_Result Queue(MHD_Connection* connection, const THttpReply& reply, bool refused) {
     // The library leaves the body out of a reply to HEAD and keeps its length.
-    MHD_Response* response = MHD_create_response_from_buffer(reply.Body.size(), const_cast<char*>(reply.Body.data()),
+    MHD_Response* response = Mhd->CreateResponseFromBuffer(reply.Body.size(), const_cast<char*>(reply.Body.data()),
                                                              MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
     if (!reply.ContentType.empty())
-      MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.ContentType.c_str());
+      Mhd->AddResponseHeader(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.ContentType.c_str());
     // Every reply is made fresh from the station's data, and is exactly what it says.
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
-    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    if (refused) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
-    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(reply.Status), response);
-    MHD_destroy_response(response);
+    Mhd->AddResponseHeader(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    Mhd->AddResponseHeader(response, "X-Content-Type-Options", "nosniff");
+    if (refused) Mhd->AddResponseHeader(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+    const MHD_Result queued = Mhd->QueueResponse(connection, static_cast<unsigned>(reply.Status), response);
+    Mhd->DestroyResponse(response);
     return queued;
   }
 

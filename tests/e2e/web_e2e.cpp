@@ -3,7 +3,7 @@
 // skelvaned with both simulators: the feeds carry the records the station sent, nothing
 // of the working directory is ever served, and hostile clients (oversized requests,
 // a crowd of idle connections, one that sends a byte a second) neither hold up the
-// station feed nor the shutdown.
+// station feed nor the shutdown; the window program serves the same page.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -142,6 +142,17 @@ struct WebE2E : ::testing::Test {
     if (Tnc) Tnc->Process().Stop(SIGTERM);
     if (Station) Station->Process().Stop(SIGTERM);
   }
+  // The port of the page, from the program's line saying where it is.
+  void ReadPagePort() {
+    const std::regex opened("Web page at http://127\\.0\\.0\\.1:(\\d+)/");
+    std::smatch m;
+    std::string err;
+    ASSERT_TRUE(WaitFor(20000, [&] {
+      err = ReadFile(Err);
+      return std::regex_search(err, m, opened);
+    })) << err;
+    Port = std::stoi(m[1]);
+  }
   // The station every intervalMs, the TNC simulator, and the service; the port the
   // page was opened on, read off the service's line.
   void Start(const std::string& intervalMs) {
@@ -154,13 +165,7 @@ struct WebE2E : ::testing::Test {
                          << "\nCOM3=/nonexistent/com3\nCOM4=/nonexistent/com4\n";
     Service = std::make_unique<TChild>(std::vector<std::string>{ServicePath(), "--ports", Ports},
                                        std::map<std::string, std::string>{}, Dir.Path(), "", Err);
-    const std::regex opened("Web page at http://127\\.0\\.0\\.1:(\\d+)/");
-    std::smatch m;
-    ASSERT_TRUE(WaitFor(20000, [&] {
-      const std::string err = ReadFile(Err);
-      return std::regex_search(err, m, opened);
-    })) << ReadFile(Err);
-    Port = std::stoi(m[1]);
+    ASSERT_NO_FATAL_FAILURE(ReadPagePort());
     ASSERT_TRUE(WaitFor(20000, [&] {
       return ReadFile(Err).find("found the weather station on COM1") != std::string::npos;
     })) << ReadFile(Err);
@@ -248,6 +253,27 @@ TEST_F(WebE2E, IdleCrowdAndASlowClientHoldUpNeitherTheFeedNorTheShutdown) {
   Service.reset();
   for (int fd : idle) close(fd);
   close(slow);
+}
+
+// The window program serves the same page from its own loop.
+TEST_F(WebE2E, TheWindowProgramServesThePageToo) {
+  TXvfb x;
+  ASSERT_TRUE(x.Ok());
+  Station = std::make_unique<TSimulator>(
+      StationSimPath(), std::vector<std::string>{"--log", StationLog, "--interval-ms", "200"}, "/tmp");
+  ASSERT_FALSE(Station->Path().empty());
+  Service = std::make_unique<TChild>(std::vector<std::string>{ProgramPath()}, StationEnv(x.Display(), Station->Path()),
+                                     Dir.Path(), "", Err);
+  ASSERT_NO_FATAL_FAILURE(ReadPagePort());
+  ASSERT_TRUE(WaitTaken(*Station, StationLog, 5, 20000)) << ReadFile(Err);
+  const std::string now = Get(Port, "/now.json");
+  ASSERT_EQ(StatusOf(now), 200) << now;
+  EXPECT_EQ(BodyOf(now).find("\"lastRecord\":null"), std::string::npos) << BodyOf(now);
+  const std::string graph = Get(Port, "/graph/outdoor.svg");
+  EXPECT_EQ(StatusOf(graph), 200);
+  EXPECT_NE(graph.find("Content-Type: image/svg+xml"), std::string::npos) << graph.substr(0, 300);
+  EXPECT_GT(Metric(BodyOf(Get(Port, "/metrics")), "skelvane_records_taken_total"), 0);
+  EXPECT_EQ(Service->Stop(SIGTERM), 0) << ReadFile(Err);
 }
 
 }  // namespace
