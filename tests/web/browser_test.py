@@ -122,6 +122,13 @@ class StationPage(unittest.TestCase):
                 return None
             raise
 
+    @classmethod
+    def records_taken(cls):
+        for line in cls.fetch("/metrics").decode().splitlines():
+            if line.startswith("skelvane_records_taken_total "):
+                return int(line.split()[1])
+        raise AssertionError("no skelvane_records_taken_total in /metrics")
+
     def shown_readings(self):
         return {e.get_attribute("id")[len("reading-"):]: e.text
                 for e in self.browser.find_elements("css selector", "[id^=reading-]")}
@@ -132,13 +139,14 @@ class StationPage(unittest.TestCase):
     def test_page_shows_the_readings_of_the_service(self):
         self.wait_first_record()
         self.browser.get(self.base + "/")
-        # Between two records the page and /now.json agree on every reading's text.
+        # Between two records the page and /now.json agree on every reading's text: the
+        # count of records taken tells that none came in meanwhile.
         for _ in range(20):
-            before = self.fetch_json("/now.json")
+            before = self.records_taken()
             self.browser.refresh()
             shown = self.shown_readings()
             after = self.fetch_json("/now.json")
-            if before["lastRecord"] == after["lastRecord"]:
+            if self.records_taken() == before:
                 break
         self.assertEqual(len(shown), 12)
         for name, reading in after["readings"].items():
@@ -180,7 +188,6 @@ class StationPage(unittest.TestCase):
         changed = wait_for(lambda: self.shown_readings()["TTime"] != first_time, 15, 0.2)
         self.assertTrue(changed, "the station time stayed at %s" % first_time)
         self.assertTrue(self.browser.execute_script("return window.notReloaded === true;"))
-        now = self.fetch_json("/now.json")
         self.assertTrue(wait_for(lambda: self.shown_readings()["TTime"] == self.fetch_json("/now.json")["readings"]["TTime"]["text"], 6))
         shot = os.path.join(SHOTS, "web-page.png")
         self.browser.save_screenshot(shot)
