@@ -37,20 +37,11 @@ bool OwnEcho(const char* line) {
 }
 }  // namespace
 
-TCommandTnc::TCommandTnc(TWindow& owner, TComPorts& ports, int16 port, TPortWatch& watch, TTickCounter& ticks,
-                         TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule,
-                         TStationCounters& counters)
-    : Owner(owner),
+TCommandTnc::TCommandTnc(const TTncSurroundings& around, TComPorts& ports, int16 port)
+    : At(around),
       Ports(ports),
       TncPort(port),
-      PortWatch(watch),
-      Ticks(ticks),
-      Status(status),
-      TncLine(tncLine),
-      Wx(wx),
-      Schedule(schedule),
-      Counters(counters),
-      Settings(std::make_unique<TAprsConfig>(&owner)),
+      Settings(std::make_unique<TAprsConfig>(&around.Owner)),
       Setup(*Settings) {}
 
 TCommandTnc::~TCommandTnc() = default;
@@ -59,13 +50,13 @@ void TCommandTnc::Start() {
   if (Setup.Querying()) Ports[TncPort]->WriteString(Setup.NextCommand());
 }
 
-bool TCommandTnc::Lost() const { return PortWatch.Lost(TLinkKind::Tnc); }
+bool TCommandTnc::Lost() const { return At.Watch.Lost(TLinkKind::Tnc); }
 
 void TCommandTnc::Tick() {
   TCommPort* tnc = Ports[TncPort];
   while (tnc->ReadLine()) {
     const char* line = tnc->GetLine();
-    TncLine.SetText(line);
+    At.TncLine.SetText(line);
     if (ConverseMode == 1 && !ConverseLine(line)) continue;
     const bool querying = Setup.Querying();
     const bool answered = querying && Setup.JudgeReply(line);
@@ -94,18 +85,18 @@ void TCommandTnc::Tick() {
       tnc->WriteString(ConverseCommand);
       ConverseMode = 1;
     }
-  } else if (Ticks.Count() >= StatusLineTicks) {
+  } else if (At.Ticks.Count() >= StatusLineTicks) {
     // Without the station its readings and its clock stand still: a report or a beacon
     // stamped with them would pass stale weather off as live. They are due again once
     // it is back.
-    if (PortWatch.Lost(TLinkKind::Station)) {
-      Status.SetText(PortWatch.LossText());
-      Ticks.Restart();
-    } else if (const std::string due = Schedule.NextDue(Wx, *Settings); !due.empty()) {
+    if (At.Watch.Lost(TLinkKind::Station)) {
+      At.Status.SetText(At.Watch.LossText());
+      At.Ticks.Restart();
+    } else if (const std::string due = At.Schedule.NextDue(At.Wx, *Settings); !due.empty()) {
       SendToAir(due);
     } else {
-      PortWatch.ShowStatus(Wx.NextSummaryLine());
-      Ticks.Restart();
+      At.Watch.ShowStatus(At.Wx.NextSummaryLine());
+      At.Ticks.Restart();
     }
   }
 }
@@ -124,16 +115,15 @@ bool TCommandTnc::ConverseLine(const char* line) {
       return true;
     }
     TellOnStderr(TncPort, "the TNC is back in command mode; reading its settings again");
-    PortWatch.ShowStatus("TNC back in command mode.  Reading its settings again.");
-    Ticks.Restart();
+    At.Watch.ShowStatus("TNC back in command mode.  Reading its settings again.");
+    At.Ticks.Restart();
     ReadBackAgain();
     return false;
   }
   if (answer && std::strcmp(line, WhatReply) == 0) {
     ConverseMode = 0;
   } else if (*line) {
-    Counters.Heard.Add(FrameMinute(Wx), line);
-    ++Counters.Counts.FramesHeard;
+    At.Counters.NoteHeard(At.Wx, line);
   }
   return true;
 }
@@ -156,36 +146,36 @@ void TCommandTnc::QueryAnswered() {
     return;
   }
   Ports[TncPort]->WriteString(BeaconOff);
-  Hint.TellIfPromptsOnly(TncPort, Status);
+  Hint.TellIfPromptsOnly(TncPort, At.Status);
   // Nobody need be there when the TNC comes back: settings it lost (its factory ones
   // after a reset) are given back from the profile, never offered or stored.
   if (Unattended && Settings->TakeConfirmedSettings()) {
     Setup.StartProgramming();
     TellOnStderr(TncPort, std::string("the TNC lost its settings; programming it from ") + ProfileName);
-    PortWatch.ShowStatus((std::string("TNC lost its settings.  Programmed from ") + ProfileName + ".").c_str());
-    Ticks.Restart();
+    At.Watch.ShowStatus((std::string("TNC lost its settings.  Programmed from ") + ProfileName + ".").c_str());
+    At.Ticks.Restart();
   } else if (Settings->CheckProfile()) {
     Setup.StartProgramming();
   }
   Unattended = false;
-  Owner.EnableMenuItem(CM_TNCINFO, true);
-  Owner.EnableMenuItem(CM_USERDATA, true);
+  At.Owner.EnableMenuItem(CM_TNCINFO, true);
+  At.Owner.EnableMenuItem(CM_USERDATA, true);
 }
 
 void TCommandTnc::SendToAir(const std::string& text) {
   // Shown without its line end, which the line would draw as a box.
-  TncLine.SetText(text.substr(0, text.find('\r')).c_str());
-  Status.SetText("Sending beacon string");
-  Ticks.Restart();
+  const std::string shown = text.substr(0, text.find('\r'));
+  At.TncLine.SetText(shown.c_str());
+  At.Status.SetText("Sending beacon string");
+  At.Ticks.Restart();
   Ports[TncPort]->WriteString(text.c_str());
-  Counters.Sent.Add(FrameMinute(Wx), text.substr(0, text.find('\r')));
-  ++Counters.Counts.FramesSent;
+  At.Counters.NoteSent(At.Wx, shown);
 }
 
 void TCommandTnc::WatchPort() {
-  if (!PortWatch.Watch(TLinkKind::Tnc, TncPort)) return;
-  PortWatch.ShowStatus("Found TNC again.");
-  Ticks.Restart();
+  if (!At.Watch.Watch(TLinkKind::Tnc, TncPort)) return;
+  At.Watch.ShowStatus("Found TNC again.");
+  At.Ticks.Restart();
   ReadBackAgain();
 }
 
@@ -197,5 +187,5 @@ void TCommandTnc::EditUserData() {
   const int16 oldPosit = Settings->PositInterval;
   const int16 oldBeacon = Settings->BeaconInterval;
   Settings->EditBeaconData();
-  Schedule.IntervalsChanged(*Settings, oldPosit, oldBeacon);
+  At.Schedule.IntervalsChanged(*Settings, oldPosit, oldBeacon);
 }

@@ -10,21 +10,12 @@
 #include "app/tnc_link.h"
 #include "aprs/setup_sequence.h"
 
-class TAirSchedule;
 class TComPorts;
-class TPortWatch;
-struct TStationCounters;
-class TTextLine;
-class TTickCounter;
-class TWindow;
-class TWxData;
 
 class TCommandTnc : public TTncLink {
 public:
-  // The TNC answered on port; owner owns the settings dialogs and the TNC menu.
-  TCommandTnc(TWindow& owner, TComPorts& ports, int16 port, TPortWatch& watch, TTickCounter& ticks,
-              TTextLine& status, TTextLine& tncLine, TWxData& wx, TAirSchedule& schedule,
-              TStationCounters& counters);
+  // The TNC answered on port.
+  TCommandTnc(const TTncSurroundings& around, TComPorts& ports, int16 port);
   ~TCommandTnc() override;
 
   void Start() override;
@@ -49,16 +40,9 @@ private:
   // Back to command mode, then read back from the first query; unattended: a TNC
   // that lost the confirmed settings is given them from the profile.
   void ReadBackAgain();
-  TWindow& Owner;
+  TTncSurroundings At;
   TComPorts& Ports;
   int16 TncPort;
-  TPortWatch& PortWatch;
-  TTickCounter& Ticks;
-  TTextLine& Status;
-  TTextLine& TncLine;
-  TWxData& Wx;
-  TAirSchedule& Schedule;
-  TStationCounters& Counters;  // what went on the air and what was heard
   std::unique_ptr<TAprsConfig> Settings;
   TSetupSequence Setup;
   TKissHint Hint;

@@ -15,7 +15,7 @@
 #include "ui/text_line.h"
 #include "weather/wxdata.h"
 
-TKissTnc::TKissTnc(const TKissSurroundings& around, std::unique_ptr<TKissWire> wire)
+TKissTnc::TKissTnc(const TTncSurroundings& around, std::unique_ptr<TKissWire> wire)
     : At(around),
       Wire(std::move(wire)),
       Settings(std::make_unique<TAprsConfig>(&around.Owner)),
@@ -45,8 +45,7 @@ void TKissTnc::ReadFrames() {
       std::string line;
       if (!DecodeUiFrame(frame, size, line)) return;
       At.TncLine.SetText(line.c_str());
-      At.Counters.Heard.Add(FrameMinute(At.Wx), line);
-      ++At.Counters.Counts.FramesHeard;
+      At.Counters.NoteHeard(At.Wx, line);
     });
   }
 }
@@ -83,8 +82,7 @@ void TKissTnc::SendToAir(const std::string& text) {
   ParseAx25Address(Ax25AprsDestination, destination);
   ParseAx25Path(Settings->UnprotoPath, digipeaters);
   Wire->Write(KissDataFrame(EncodeUiFrame(source, destination, digipeaters, info)));
-  At.Counters.Sent.Add(FrameMinute(At.Wx), info);
-  ++At.Counters.Counts.FramesSent;
+  At.Counters.NoteSent(At.Wx, info);
 }
 
 void TKissTnc::WatchPort() {

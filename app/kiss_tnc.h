@@ -10,31 +10,12 @@
 #include "app/tnc_link.h"
 #include "aprs/kiss_codec.h"
 
-class TAirSchedule;
 class TKissWire;
-class TPortWatch;
-struct TStationCounters;
-class TTextLine;
-class TTickCounter;
-class TWindow;
-class TWxData;
-
-// What the KISS link works with, all owned by the window.
-struct TKissSurroundings {
-  TWindow& Owner;  // owns the settings dialogs and the TNC menu
-  TPortWatch& Watch;
-  TTickCounter& Ticks;
-  TTextLine& Status;
-  TTextLine& TncLine;
-  TWxData& Wx;
-  TAirSchedule& Schedule;
-  TStationCounters& Counters;  // what went on the air and what was heard
-};
 
 class TKissTnc : public TTncLink {
 public:
   // wire is the line to the TNC.
-  TKissTnc(const TKissSurroundings& around, std::unique_ptr<TKissWire> wire);
+  TKissTnc(const TTncSurroundings& around, std::unique_ptr<TKissWire> wire);
   ~TKissTnc() override;
 
   void Start() override;
@@ -49,7 +30,7 @@ public:
 private:
   void ReadFrames();
   void SendToAir(const std::string& text);
-  TKissSurroundings At;
+  TTncSurroundings At;
   std::unique_ptr<TKissWire> Wire;
   std::unique_ptr<TAprsConfig> Settings;
   TKissDecoder Decoder;

@@ -2,6 +2,8 @@
 // What the links count as they work, and the last frames the TNC link sent and heard;
 // owned by the station window, read by the web page.
 #pragma once
+#include <string>
+
 #include "app/frame_ring.h"
 #include "web/station_view.h"
 
@@ -11,7 +13,8 @@ struct TStationCounters {
   TStationCounts Counts;  // all but LinesDropped, which the station's port counts
   TFrameRing Sent;
   TFrameRing Heard;
-};
 
-// The station's minute for a frame: -1 before the first record.
-int16 FrameMinute(const TWxData& wx);
+  // A frame the TNC link gave the TNC, or one it heard, at the station's minute.
+  void NoteSent(const TWxData& wx, const std::string& text);
+  void NoteHeard(const TWxData& wx, const std::string& text);
+};

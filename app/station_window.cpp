@@ -186,8 +186,7 @@ void TStationWindow::StationFound(int16 port) {
 
 // The TNC's further lines of this tick are dropped.
 void TStationWindow::TncFound(int16 port) {
-  Tnc_ = std::make_unique<TCommandTnc>(*this, *Ports_, port, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_,
-                                       *Schedule_, Counters_);
+  Tnc_ = std::make_unique<TCommandTnc>(Surroundings(), *Ports_, port);
   StatusLine_->SetText("Found TNC.");
   ScanState_ = Running;
   Ticks.Restart();
@@ -206,9 +205,7 @@ void TStationWindow::KissChosen() {
     return;
   }
   StatusLine_->SetText(("Found WX station COM port.  KISS TNC on " + Choice_->PortText + ".").c_str());
-  Tnc_ = std::make_unique<TKissTnc>(
-      TKissSurroundings{*this, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_, *Schedule_, Counters_},
-      std::move(wire));
+  Tnc_ = std::make_unique<TKissTnc>(Surroundings(), std::move(wire));
   Tnc_->Start();
 }
 
@@ -285,7 +282,7 @@ void TStationWindow::TncChosen(const TTncChoice& choice) {
   if (ScanState_ == SeekStation) {
     // The station is sought on every port but the KISS TNC's; the rest waits for it.
     if (oldKissPort >= 0 && oldKissPort != kissPort) {
-      Ports_->OpenAt(oldKissPort, static_cast<uint16>(BaudTable[OpeningSpeed]));
+      Ports_->Reopen(oldKissPort, OpeningSpeed);
       ++PortsLeft_;
     }
     if (kissPort >= 0 && kissPort != oldKissPort && (*Ports_)[kissPort]) {
@@ -317,7 +314,7 @@ void TStationWindow::SearchTncAgain() {
   PortsLeft_ = 0;
   for (int16 i = 0; i < ComPortCount; ++i) {
     if (i == Station_->Port()) continue;
-    if (!(*Ports_)[i]) Ports_->OpenAt(i, static_cast<uint16>(BaudTable[OpeningSpeed]));
+    if (!(*Ports_)[i]) Ports_->Reopen(i, OpeningSpeed);
     ++PortsLeft_;
   }
   Ticks.Restart();
@@ -342,6 +339,10 @@ TStationView TStationWindow::View() const {
   view.Sent = Counters_.Sent.Frames();
   view.Heard = Counters_.Heard.Frames();
   return view;
+}
+
+TTncSurroundings TStationWindow::Surroundings() {
+  return {*this, *Watch, Ticks, *StatusLine_, *TncLine_, *WxData_, *Schedule_, Counters_};
 }
 
 TCommandTnc* TStationWindow::CommandTnc() const { return dynamic_cast<TCommandTnc*>(Tnc_.get()); }

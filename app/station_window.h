@@ -22,6 +22,7 @@ class TTextLine;
 class TTncLink;
 class TTncSearch;
 struct TTncChoice;
+struct TTncSurroundings;
 class TWebLink;
 class TWxData;
 struct TStationView;
@@ -80,6 +81,8 @@ private:
   void StationFound(int16 port);
   void TncFound(int16 port);
   void KissChosen();
+  // What a TNC link works with.
+  TTncSurroundings Surroundings();
   // The operator chose the TNC anew: the link of the moment is let go and the TNC chosen
   // taken up, while the schedule carries on.
   void TncChosen(const TTncChoice& choice);

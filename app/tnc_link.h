@@ -5,7 +5,26 @@
 #pragma once
 #include "platform/types.h"
 
+class TAirSchedule;
 class TAprsConfig;
+class TPortWatch;
+struct TStationCounters;
+class TTextLine;
+class TTickCounter;
+class TWindow;
+class TWxData;
+
+// What every kind of TNC link works with, all owned by the window.
+struct TTncSurroundings {
+  TWindow& Owner;  // owns the settings dialogs and the TNC menu
+  TPortWatch& Watch;
+  TTickCounter& Ticks;
+  TTextLine& Status;
+  TTextLine& TncLine;
+  TWxData& Wx;
+  TAirSchedule& Schedule;
+  TStationCounters& Counters;  // what went on the air and what was heard
+};
 
 class TTncLink {
 public:

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int AddressBytes = 128;
-constexpr const char Blanks[] = " \t";
 
 void Tell(const std::string& what) {
   const std::string line = "skelvane: " + what + "\n";
@@ -29,10 +28,7 @@ std::string PageUrl(const std::string& address, uint16 port) {
 std::string ReadHttpAddress(const std::string& profilePath) {
   char buf[AddressBytes];
   GetPrivateProfileString(ProfileSection, HttpAddressKey, "", buf, sizeof buf, profilePath.c_str());
-  std::string address = buf;
-  const size_t first = address.find_first_not_of(Blanks);
-  if (first == std::string::npos) return {};
-  return address.substr(first, address.find_last_not_of(Blanks) - first + 1);
+  return buf;  // blanks around a value are the profile reader's to drop
 }
 
 // e.g. "skelvane: Web page at http://127.0.0.1:8080/"
