@@ -13,6 +13,17 @@ namespace service {
 
 namespace {
 constexpr auto RoundGrain = std::chrono::milliseconds(1);  // poll()'s unit of time
+
+// A timer in step with the input moves a tenth of its period at most each time, and
+// runs a tenth early at most, so its calls stay 0.8 to 1.2 periods apart. It aims at
+// half that reach after the input, so that input a little early or late still lands
+// in its early window.
+constexpr int InStepReachPerPeriod = 10;
+constexpr int InStepLeadPerReach = 2;
+// Input older than this many periods says nothing about where the next will come.
+constexpr int InStepMemoryPeriods = 4;
+
+TClock::duration InStepReach(const TClock::duration period) { return period / InStepReachPerPeriod; }
 }  // namespace
 
 TPollLoop::~TPollLoop() {
@@ -89,6 +100,7 @@ void TPollLoop::RunOnce(int timeoutMs) {
   const int ready = poll(fds.data(), fds.size(), wait);
   ++Wakeups_;
   if (ready < 0 && errno != EINTR) return;
+  if (ready > 0) LastInput = TClock::now();
   for (size_t i = 0; ready > 0 && i < fds.size(); ++i) {
     if (fds[i].revents == 0) continue;
     const auto still = std::find_if(Watches.begin(), Watches.end(), [&](const TWatch& w) {
@@ -103,18 +115,23 @@ void TPollLoop::RunOnce(int timeoutMs) {
     auto cb = still->Cb;  // the callback may unwatch itself
     cb();
   }
-  RunDueTimers();
+  RunDueTimers(ready > 0);
   RunPosted();
 }
 
-void TPollLoop::RunDueTimers() {
+void TPollLoop::RunDueTimers(bool inputWoke) {
   const auto now = TClock::now();
   std::vector<int> due;
   // A timer paced from its run takes a round within a millisecond (the loop's grain)
   // before its time: the round's own timer woke it that close, and waking again for
-  // the other would be a wake-up of its own for nothing.
-  for (const auto& t : Timers)
-    if (t.Next <= now + (t.Pace == TPace::FromRun ? RoundGrain : TClock::duration::zero())) due.push_back(t.Id);
+  // the other would be a wake-up of its own for nothing. One in step with the input
+  // takes any round within its reach before its time.
+  for (const auto& t : Timers) {
+    const auto early = t.Pace == TPace::FromRun           ? RoundGrain
+                       : t.Pace == TPace::InStepWithInput ? InStepReach(t.Period)
+                                                          : TClock::duration::zero();
+    if (t.Next <= now + early) due.push_back(t.Id);
+  }
   for (int id : due) {
     auto it = std::find_if(Timers.begin(), Timers.end(), [&](const TTimer& t) { return t.Id == id; });
     if (it == Timers.end()) continue;  // removed by an earlier timer of this round
@@ -122,10 +139,24 @@ void TPollLoop::RunDueTimers() {
     // held up for longer than a period catches up with one call, not a burst. A timer
     // paced from its run that rode late on a round is not due again sooner for it.
     it->Next = it->Pace == TPace::FromRun ? now + it->Period : it->Next + it->Period;
+    if (it->Pace == TPace::InStepWithInput) it->Next = InStep(*it, it->Next, inputWoke);
     if (it->Next <= now) it->Next = now + it->Period;
     auto fn = it->Fn;
     fn();
   }
+}
+
+// Only a round of the timer's own moves it: rounds that input woke leave it on its
+// pace, so input that comes all the time neither hurries nor holds it back.
+TClock::time_point TPollLoop::InStep(const TTimer& t, TClock::time_point next, bool inputWoke) const {
+  const auto sinceInput = TClock::now() - LastInput;
+  if (inputWoke || LastInput == TClock::time_point{} || sinceInput > InStepMemoryPeriods * t.Period) return next;
+  const auto reach = InStepReach(t.Period);
+  // How far after the aim the next run would fall, within half a period either way.
+  auto off = (next - (LastInput + reach / InStepLeadPerReach)) % t.Period;
+  if (off > t.Period / 2) off -= t.Period;
+  if (off < -t.Period / 2) off += t.Period;
+  return next - std::clamp(off, -reach, reach);
 }
 
 void TPollLoop::RunPosted() {

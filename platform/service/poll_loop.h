@@ -32,6 +32,13 @@ public:
   enum class TPace {
     FromDue,  // its last due time: the pace holds however late a round ran it
     FromRun,  // its last run: a period after (less a millisecond at most), as a watchdog wants
+    // Its due time, as FromDue, but in step with the input: it also runs in a round that
+    // input woke up to a tenth of a period before it is due, and each time it has to
+    // wake the loop itself it moves up to a tenth of a period toward just after the
+    // latest input. Beside a periodic input (a station record a second) it soon comes
+    // in that input's rounds instead of rounds of its own; with no input, or input all
+    // the time, it keeps its pace exactly.
+    InStepWithInput,
   };
   // Calls fn every periodMs (at least 10 ms) from the loop until removed; its id. A
   // timer with slack runs at the first round after it is due but wakes the loop itself
@@ -63,7 +70,8 @@ private:
     std::function<void()> Fn;
   };
   int MsUntilNextTimer(TClock::time_point now) const;
-  void RunDueTimers();
+  void RunDueTimers(bool inputWoke);
+  TClock::time_point InStep(const TTimer& t, TClock::time_point next, bool inputWoke) const;
   void RunPosted();
   std::vector<TWatch> Watches;
   std::vector<TTimer> Timers;
@@ -72,6 +80,7 @@ private:
   int SignalFd = -1;
   std::function<void(int)> OnSignal;
   unsigned long Wakeups_ = 0;
+  TClock::time_point LastInput{};  // the last round that a descriptor woke
 };
 
 // The loop of the service backend, installed as the platform's event loop.

@@ -72,11 +72,16 @@ bool PeerSetTimer(TWindow& w, int id, unsigned periodMs) {
   PeerKillTimer(w, id);
   // Each tick looks the window up by its handle, so a window that has gone is never called.
   const HWND handle = w.Handle;
-  const int timer = service::Loop().AddTimer(periodMs, [handle, id] {
-    TWindow* target = WindowFromHandle(handle);
-    if (!target || !target->Peer || target->CloseRequested()) return;
-    target->EvTimer(id);
-  });
+  // In step with the input: the supervisor's tick then shares the station record's
+  // round, two wake-ups a second where it would be three.
+  const int timer = service::Loop().AddTimer(
+      periodMs,
+      [handle, id] {
+        TWindow* target = WindowFromHandle(handle);
+        if (!target || !target->Peer || target->CloseRequested()) return;
+        target->EvTimer(id);
+      },
+      0, service::TPollLoop::TPace::InStepWithInput);
   w.Peer->Timers.emplace_back(id, timer);
   return true;
 }

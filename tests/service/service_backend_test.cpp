@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -111,6 +114,52 @@ TEST(ServiceLoop, TimersRepeatUntilRemovedAndTheLoopSleepsUntilTheNextOne) {
   ASSERT_TRUE(RunUntil([&] { return a >= 2; }));
   EXPECT_LE(b, 1);
   Loop().RemoveTimer(idA);
+}
+
+TEST(ServiceLoop, ATimerInStepWithTheInputSharesItsRoundsAndKeepsItsPace) {
+  using namespace std::chrono;
+  using TPace = service::TPollLoop::TPace;
+  constexpr auto Period = milliseconds(200);
+  constexpr auto Settle = seconds(2);  // it moves a tenth of a period a tick
+  constexpr auto Measured = seconds(4);
+  constexpr int Ticks = 20;            // in the time measured
+  const struct {
+    const char* Input;
+    milliseconds Every;  // zero: none
+    unsigned long MostRounds;
+  } cases[] = {
+      // Beside input every two periods, 73 ms out of step at first: one round of its own a
+      // period and one shared, where a timer on its own pace needs three rounds every two.
+      {"every two periods", milliseconds(400), 24},
+      {"none", milliseconds(0), Ticks + 2},
+      {"all the time", milliseconds(5), 100000},  // neither hurried nor held back
+  };
+  for (const auto& c : cases) {
+    TPipe p;
+    Loop().WatchFd(p.Fd[0], EV_READ, [&] { p.Drain(); });
+    std::atomic<int> ticks = 0;
+    const auto added = service::TClock::now();
+    const int id = Loop().AddTimer(200, [&] { ++ticks; }, 0, TPace::InStepWithInput);
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+      if (c.Every == milliseconds(0)) return;
+      for (auto at = added + milliseconds(73); !stop; at += c.Every) {
+        std::this_thread::sleep_until(at);
+        p.Put('r');
+      }
+    });
+    while (service::TClock::now() - added < Settle) Loop().RunOnce();
+    const int ticksBefore = ticks;
+    const unsigned long roundsBefore = Loop().Wakeups();
+    while (service::TClock::now() - added < Settle + Measured) Loop().RunOnce();
+    stop = true;
+    writer.join();
+    Loop().RemoveTimer(id);
+    Loop().UnwatchFd(p.Fd[0], EV_READ);
+    EXPECT_NEAR(ticks - ticksBefore, Ticks, 1) << "input " << c.Input;
+    EXPECT_LE(Loop().Wakeups() - roundsBefore, c.MostRounds) << "input " << c.Input;
+    static_assert(Measured / Period == Ticks);
+  }
 }
 
 TEST(ServiceLoop, PostedCallsRunAfterTheHandlerAndTheirOwnPostsInTheNextRound) {
