@@ -17,18 +17,18 @@ void Tell(const std::string& what) {
   std::fflush(stderr);
 }
 
-std::string Read(const char* key, const std::string& path) {
-  char buf[KissPortSize];
-  GetPrivateProfileString(ProfileSection, key, "", buf, sizeof buf, path.c_str());
-  return buf;
-}
-
 int16 ComIndexOf(const std::string& text) {
   if (text.size() != 4 || strncasecmp(text.c_str(), "COM", 3) != 0) return -1;
   const int n = text[3] - '0';
   return n >= 1 && n <= KissComPorts ? static_cast<int16>(n - 1) : -1;
 }
 }  // namespace
+
+std::string ReadTncKey(const char* key, const std::string& path, const char* def) {
+  char buf[KissPortSize];
+  GetPrivateProfileString(ProfileSection, key, def, buf, sizeof buf, path.c_str());
+  return buf;
+}
 
 bool IsKissModeName(const std::string& text) { return strcasecmp(text.c_str(), KissModeName) == 0; }
 
@@ -49,16 +49,16 @@ bool ParseKissPort(const std::string& text, TTncChoice& choice) {
 
 TTncChoice ReadTncChoice(const std::string& path) {
   TTncChoice choice;
-  if (!IsKissModeName(Read("TncMode", path))) return choice;
+  if (!IsKissModeName(ReadTncKey(TncModeKey, path))) return choice;
   choice.Mode = TTncMode::Kiss;
-  choice.PortText = Read("KissPort", path);
+  choice.PortText = ReadTncKey(KissPortKey, path);
   if (!ParseKissPort(choice.PortText, choice)) {
     Tell("KissPort \"" + choice.PortText + "\" in " + ProfileName +
          " is neither COM1..COM4 nor host:port; running without a TNC");
   }
-  const std::string baud = Read("KissBaud", path);
+  const std::string baud = ReadTncKey(KissBaudKey, path);
   if (!baud.empty()) {
-    const int value = GetPrivateProfileInt(ProfileSection, "KissBaud", -1, path.c_str());
+    const int value = GetPrivateProfileInt(ProfileSection, KissBaudKey, -1, path.c_str());
     if (value >= MinKissBaud && value <= MaxKissBaud) {
       choice.Baud = static_cast<uint16>(value);
     } else {

@@ -34,6 +34,13 @@ struct TTncChoice {
 // terminator included.
 constexpr int KissPortSize = 128;
 
+// The profile's keys for the TNC, read here and written by the TNC kind dialog.
+constexpr const char TncModeKey[] = "TncMode";
+constexpr const char KissPortKey[] = "KissPort";
+constexpr const char KissBaudKey[] = "KissBaud";
+// One of those keys as the profile at path holds it, def when it is absent.
+std::string ReadTncKey(const char* key, const std::string& path, const char* def = "");
+
 // The profile's TncMode values: "KISS" (read in any case), anything else command mode.
 constexpr const char KissModeName[] = "KISS";
 constexpr const char CommandModeName[] = "command";

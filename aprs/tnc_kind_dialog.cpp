@@ -7,7 +7,6 @@
 #include "aprs/settings_dialogs.h"
 #include "platform/comm.h"
 #include "platform/msgbox.h"
-#include "platform/profile.h"
 
 namespace {
 // The text without blanks at either end, as the profile gives a value back.
@@ -26,12 +25,6 @@ std::string KissSpeedList() {
   std::string list;
   for (size_t i = 0; i < speeds.size(); ++i) list += (i == 0 ? "" : i + 1 == speeds.size() ? " or " : ", ") + speeds[i];
   return list;
-}
-
-std::string ReadKey(const char* key, const char* def, const std::string& path) {
-  char buf[KissPortSize];
-  GetPrivateProfileString(ProfileSection, key, def, buf, sizeof buf, path.c_str());
-  return buf;
 }
 }  // namespace
 
@@ -84,13 +77,13 @@ bool EditTncKind(TWindow* owner, int16 stationComIndex) {
   // Written through the settings, so that a profile made here starts as theirs does.
   const TAprsConfig settings(owner);
   TTncKindTexts texts;
-  texts.Kiss = IsKissModeName(ReadKey("TncMode", "", settings.ProfilePath));
-  texts.Port = ReadKey("KissPort", "", settings.ProfilePath);
-  texts.Baud = ReadKey("KissBaud", std::to_string(DefaultKissBaud).c_str(), settings.ProfilePath);
+  texts.Kiss = IsKissModeName(ReadTncKey(TncModeKey, settings.ProfilePath));
+  texts.Port = ReadTncKey(KissPortKey, settings.ProfilePath);
+  texts.Baud = ReadTncKey(KissBaudKey, settings.ProfilePath, std::to_string(DefaultKissBaud).c_str());
   TTncKindDialog dialog(owner, "TncKindDialog", texts);
   dialog.StationComIndex = stationComIndex;
   if (dialog.Execute() == IDCANCEL) return false;
-  return settings.WriteProfile({{"TncMode", texts.Kiss ? KissModeName : CommandModeName},
-                                {"KissPort", texts.Port.c_str()},
-                                {"KissBaud", texts.Baud.c_str()}});
+  return settings.WriteProfile({{TncModeKey, texts.Kiss ? KissModeName : CommandModeName},
+                                {KissPortKey, texts.Port.c_str()},
+                                {KissBaudKey, texts.Baud.c_str()}});
 }
