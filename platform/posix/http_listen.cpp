@@ -13,10 +13,6 @@
 #include "platform/types.h"
 
 namespace {
-std::string CannotOpen(const std::string& address, const std::string& why) {
-  return "Cannot open the web page at " + address + ": " + why;
-}
-
 // As SplitHostPort, and port 0, which asks the system for a free port: only a
 // listening side may ask that.
 bool SplitListenAddress(const std::string& text, std::string& host, uint16& port) {
@@ -29,11 +25,15 @@ bool SplitListenAddress(const std::string& text, std::string& host, uint16& port
 }
 }  // namespace
 
+std::string CannotOpenPage(const std::string& address, const std::string& why) {
+  return "Cannot open the web page at " + address + ": " + why;
+}
+
 int OpenHttpListenSocket(const std::string& address, int backlog, std::string& error) {
   std::string host;
   uint16 port = 0;
   if (!SplitListenAddress(address, host, port) || host.empty()) {
-    error = CannotOpen(address, "give it as host:port, such as 127.0.0.1:8080");
+    error = CannotOpenPage(address, "give it as host:port, such as 127.0.0.1:8080");
     return -1;
   }
   addrinfo hints{};
@@ -43,7 +43,7 @@ int OpenHttpListenSocket(const std::string& address, int backlog, std::string& e
   addrinfo* found = nullptr;
   const int gai = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (gai != 0) {
-    error = CannotOpen(address, gai_strerror(gai));
+    error = CannotOpenPage(address, gai_strerror(gai));
     return -1;
   }
   // The first address that opens wins; the message names the first that did not.
@@ -66,7 +66,7 @@ int OpenHttpListenSocket(const std::string& address, int backlog, std::string& e
     close(s);
   }
   freeaddrinfo(found);
-  if (fd < 0) error = CannotOpen(address, why.empty() ? "no address" : why);
+  if (fd < 0) error = CannotOpenPage(address, why.empty() ? "no address" : why);
   return fd;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+// The operator's message when the page cannot be served at address, and why.
+std::string CannotOpenPage(const std::string& address, const std::string& why);
 // A non-blocking socket listening at address ("127.0.0.1:8080", "[::1]:0"), or -1 with
 // the operator's message in error.
 int OpenHttpListenSocket(const std::string& address, int backlog, std::string& error);

@@ -56,7 +56,7 @@ public:
     std::string why;
     if (!Mhd) Mhd = MhdLibrary(why);
     if (!Mhd) {
-      error = "Cannot open the web page at " + address + ": " + why;
+      error = CannotOpenPage(address, why);
       return false;
     }
     ListenFd = OpenHttpListenSocket(address, static_cast<int>(Limits.MaxConnections), error);
@@ -78,13 +78,13 @@ public:
     Daemon = Mhd->StartDaemon(MHD_USE_EPOLL, 0, nullptr, nullptr, &TMhdServer::OnRequest, this,
                               MHD_OPTION_ARRAY, options, MHD_OPTION_END);
     if (!Daemon) {
-      error = "Cannot open the web page at " + address + ": the web server did not start";
+      error = CannotOpenPage(address, "the web server did not start");
       return false;
     }
     const MHD_DaemonInfo* info = Mhd->GetDaemonInfo(Daemon, MHD_DAEMON_INFO_EPOLL_FD);
     EpollFd = info ? info->epoll_fd : -1;
     if (EpollFd < 0) {
-      error = "Cannot open the web page at " + address + ": the web server has no descriptor to watch";
+      error = CannotOpenPage(address, "the web server has no descriptor to watch");
       return false;
     }
     if (TEventLoop* loop = GetEventLoop()) {
