@@ -139,18 +139,17 @@ void TPollLoop::RunDueTimers(bool inputWoke) {
     // held up for longer than a period catches up with one call, not a burst. A timer
     // paced from its run that rode late on a round is not due again sooner for it.
     it->Next = it->Pace == TPace::FromRun ? now + it->Period : it->Next + it->Period;
-    if (it->Pace == TPace::InStepWithInput) it->Next = InStep(*it, it->Next, inputWoke);
+    // Only a round of its own moves it: rounds that input woke leave it on its pace, so
+    // input that comes all the time neither hurries nor holds it back.
+    if (it->Pace == TPace::InStepWithInput && !inputWoke) it->Next = InStep(*it, it->Next, now);
     if (it->Next <= now) it->Next = now + it->Period;
     auto fn = it->Fn;
     fn();
   }
 }
 
-// Only a round of the timer's own moves it: rounds that input woke leave it on its
-// pace, so input that comes all the time neither hurries nor holds it back.
-TClock::time_point TPollLoop::InStep(const TTimer& t, TClock::time_point next, bool inputWoke) const {
-  const auto sinceInput = TClock::now() - LastInput;
-  if (inputWoke || LastInput == TClock::time_point{} || sinceInput > InStepMemoryPeriods * t.Period) return next;
+TClock::time_point TPollLoop::InStep(const TTimer& t, TClock::time_point next, TClock::time_point now) const {
+  if (LastInput == TClock::time_point{} || now - LastInput > InStepMemoryPeriods * t.Period) return next;
   const auto reach = InStepReach(t.Period);
   // How far after the aim the next run would fall, within half a period either way.
   auto off = (next - (LastInput + reach / InStepLeadPerReach)) % t.Period;

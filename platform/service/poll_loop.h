@@ -71,7 +71,8 @@ private:
   };
   int MsUntilNextTimer(TClock::time_point now) const;
   void RunDueTimers(bool inputWoke);
-  TClock::time_point InStep(const TTimer& t, TClock::time_point next, bool inputWoke) const;
+  // Where a timer in step with the input is due next, moved from next toward the input.
+  TClock::time_point InStep(const TTimer& t, TClock::time_point next, TClock::time_point now) const;
   void RunPosted();
   std::vector<TWatch> Watches;
   std::vector<TTimer> Timers;
