@@ -26,12 +26,12 @@ TKissTnc::TKissTnc(const TTncSurroundings& around, std::unique_ptr<TKissWire> wi
 TKissTnc::~TKissTnc() = default;
 
 void TKissTnc::Start() {
-  Settings->ReadStationValues();
+  const bool complete = Settings->ReadStationValues();
   Wire->Open();
   At.Owner.EnableMenuItem(CM_TNCINFO, true);
   At.Owner.EnableMenuItem(CM_USERDATA, true);
-  // A first run: nothing to send with until the operator has given the station values.
-  if (Settings->Callsign[0] == 0) Settings->EditTncInfo();
+  // A first run, or a profile position no receiver takes: the operator gives the values.
+  if (!complete) Settings->EditTncInfo();
 }
 
 bool TKissTnc::Lost() const { return At.Watch.Lost(TLinkKind::Tnc); }

@@ -15,16 +15,56 @@ bool Digits(std::string_view s, size_t from, size_t to) {
     if (s[i] < '0' || s[i] > '9') return false;
   return true;
 }
+
+int Number(std::string_view s, size_t from, size_t count) {
+  int n = 0;
+  for (size_t i = from; i < from + count; ++i) n = n * 10 + (s[i] - '0');
+  return n;
+}
+
+constexpr int MinutesPerDegree = 60;
+constexpr int MostLatitudeDegrees = 90;
+constexpr int MostLongitudeDegrees = 180;
+
+// "DDMM.hhN" with degreeDigits 2, "DDDMM.hhW" with 3: the form, then the ranges a
+// receiver takes (a frame with 9130.00N is dropped whole by some of them).
+TPositionFault Fault(std::string_view t, size_t degreeDigits, int mostDegrees, char positive, char negative) {
+  const size_t dot = degreeDigits + 2;
+  if (t.size() != dot + 4 || !Digits(t, 0, dot - 1) || t[dot] != '.' || !Digits(t, dot + 1, dot + 2) ||
+      (t[dot + 3] != positive && t[dot + 3] != negative))
+    return TPositionFault::Form;
+  const int degrees = Number(t, 0, degreeDigits);
+  const int minutes = Number(t, degreeDigits, 2);
+  const int hundredths = Number(t, dot + 1, 2);
+  if (degrees > mostDegrees) return TPositionFault::Degrees;
+  if (minutes >= MinutesPerDegree) return TPositionFault::Minutes;
+  if (degrees == mostDegrees && (minutes > 0 || hundredths > 0)) return TPositionFault::Beyond;
+  return TPositionFault::None;
+}
 }  // namespace
 
 // "4903.50N"
-bool IsLatitude(std::string_view t) {
-  return t.size() == 8 && Digits(t, 0, 3) && t[4] == '.' && Digits(t, 5, 6) && (t[7] == 'N' || t[7] == 'S');
-}
+TPositionFault LatitudeFault(std::string_view t) { return Fault(t, 2, MostLatitudeDegrees, 'N', 'S'); }
 
 // "07201.75W"
-bool IsLongitude(std::string_view t) {
-  return t.size() == 9 && Digits(t, 0, 4) && t[5] == '.' && Digits(t, 6, 7) && (t[8] == 'E' || t[8] == 'W');
+TPositionFault LongitudeFault(std::string_view t) { return Fault(t, 3, MostLongitudeDegrees, 'E', 'W'); }
+
+bool IsLatitude(std::string_view t) { return LatitudeFault(t) == TPositionFault::None; }
+bool IsLongitude(std::string_view t) { return LongitudeFault(t) == TPositionFault::None; }
+
+const char* PositionFaultText(TPositionAxis axis, TPositionFault fault) {
+  const bool lat = axis == TPositionAxis::Latitude;
+  switch (fault) {
+    case TPositionFault::None: return "";
+    case TPositionFault::Form: return lat ? "Latitude must be given in digits!" : "Longitude must be given in digits!";
+    case TPositionFault::Degrees:
+      return lat ? "Latitude degrees must be 0 to 90!" : "Longitude degrees must be 0 to 180!";
+    case TPositionFault::Minutes:
+      return lat ? "Latitude minutes must be 0 to 59!" : "Longitude minutes must be 0 to 59!";
+    case TPositionFault::Beyond:
+      return lat ? "Latitude must be at most 90 degrees!" : "Longitude must be at most 180 degrees!";
+  }
+  return "";
 }
 
 std::string ProfilePathIn(const std::string& dir) {
@@ -69,8 +109,13 @@ TAprsConfig::TAprsConfig(TWindow* owner) : ProfilePath(ProfilePathIn("")), Owner
   ReadBeaconData();
 }
 
-void TAprsConfig::ReadProfile(const char* key, char* buf, int size) const {
-  GetPrivateProfileString(ProfileSection, key, "", buf, size, ProfilePath.c_str());
+bool TAprsConfig::ReadProfile(const char* key, char* buf, int size) const {
+  // A value read holds no control byte, so this default tells an absent key.
+  constexpr char absent[] = "\x01";
+  GetPrivateProfileString(ProfileSection, key, absent, buf, size, ProfilePath.c_str());
+  if (std::strcmp(buf, absent) != 0) return true;
+  buf[0] = 0;
+  return false;
 }
 
 bool TAprsConfig::WriteProfile(std::initializer_list<std::pair<const char*, const char*>> keys) const {
@@ -90,15 +135,24 @@ bool TAprsConfig::WriteProfile(std::initializer_list<std::pair<const char*, cons
   return true;
 }
 
-void TAprsConfig::ReadStationValues() {
+bool TAprsConfig::ReadStationValues() {
   ReadProfile("Callsign", Callsign, sizeof Callsign);
   ReadProfile("UnprotoPath", UnprotoPath, sizeof UnprotoPath);
-  ReadProfile("Latitude", Latitude, sizeof Latitude);
-  ReadProfile("Longitude", Longitude, sizeof Longitude);
+  char latitude[LatitudeSize], longitude[LongitudeSize];
+  ReadProfile("Latitude", latitude, sizeof latitude);
+  ReadProfile("Longitude", longitude, sizeof longitude);
+  const bool position = IsLatitude(latitude) && IsLongitude(longitude);
+  CopyCut(Latitude, position ? latitude : DefaultLatitude);
+  CopyCut(Longitude, position ? longitude : DefaultLongitude);
+  return Callsign[0] != 0 && position;
 }
 
 void TAprsConfig::ReadBeaconData() {
   ReadProfile("PersonalBeacon", PersonalBeacon, sizeof PersonalBeacon);
+  char* kept = PersonalBeacon;
+  for (const char* c = PersonalBeacon; *c; ++c)
+    if (!std::strchr(BeaconForbidden, *c)) *kept++ = *c;
+  *kept = 0;
   char text[32];
   ReadProfile("PositInterval", text, sizeof text);
   PositInterval = ParseInterval(text, PositInterval);

@@ -24,6 +24,9 @@ constexpr int UnprotoPathSize = 32;
 constexpr int LatitudeSize = 9;   // "DDMM.hhN"
 constexpr int LongitudeSize = 10;  // "DDDMM.hhW"
 constexpr int PersonalBeaconSize = 24;
+// What a status report may not carry (APRS 1.0.1): the beacon text is refused with
+// them in the dialog, and they are dropped from it as read from the profile.
+constexpr char BeaconForbidden[] = "|~";
 
 // The layout of the weather report and the beacon on the air (profile key "ReportLayout").
 enum class TReportLayout : int16 {
@@ -60,13 +63,16 @@ public:
   // "Done" writes them back.
   void EditBeaconData();
 
-  // Reads "PersonalBeacon", "PositInterval", "BeaconInterval" and "ReportLayout"; the
+  // Reads "PersonalBeacon" (without BeaconForbidden), "PositInterval", "BeaconInterval"
+  // and "ReportLayout"; the
   // intervals fall back to the values in memory, the layout to classic when the
   // profile lacks the key (and to the value in memory while there is no profile).
   void ReadBeaconData();
   // Reads "Callsign", "UnprotoPath", "Latitude" and "Longitude": the four station values
-  // of a TNC that has none to read back (a KISS TNC).
-  void ReadStationValues();
+  // of a TNC that has none to read back (a KISS TNC). A position that is not one
+  // (9130.00N) gives the default position; false then, or without a callsign: the
+  // operator is to be asked.
+  bool ReadStationValues();
   // Writes the keys in order and stops at the first that fails; that one is told in a
   // box naming the file and why (and by the write itself on standard error).
   bool WriteProfile(std::initializer_list<std::pair<const char*, const char*>> keys) const;
@@ -93,17 +99,31 @@ private:
     char UnprotoPath[UnprotoPathSize] = {};
     char Latitude[LatitudeSize] = {};
     char Longitude[LongitudeSize] = {};
+    bool HasPath = false;  // the profile names the key, even with an empty path
   };
   TStationValues ProfileStation() const;
+  // The profile's path is the TNC's, or the profile has none to give.
+  bool SamePath(const TStationValues& stored) const;
   TStationValues Station() const;
   void SetStation(const TStationValues& values);
-  // Takes the profile's confirmed values: callsign and path, and each position text
-  // that has the stored form (the others stay as they are).
+  // Takes the profile's confirmed values: the callsign, the path where the profile
+  // has the key, and each position text that is a position (the others stay as they are).
   void TakeProfile(const TStationValues& stored);
-  void ReadProfile(const char* key, char* buf, int size) const;
+  // The key's value into buf, empty when absent; false when the profile lacks the key.
+  bool ReadProfile(const char* key, char* buf, int size) const;
 };
 
-// A position text in the stored form: "DDMM.hhN" (or S) and "DDDMM.hhW" (or E).
+// What is wrong with a position text, if anything: its form ("DDMM.hhN" or S,
+// "DDDMM.hhW" or E), degrees past 90 / 180, minutes past 59, or a value past the pole
+// or the date line (9000.01N).
+enum class TPositionFault { None, Form, Degrees, Minutes, Beyond };
+enum class TPositionAxis { Latitude, Longitude };
+TPositionFault LatitudeFault(std::string_view text);
+TPositionFault LongitudeFault(std::string_view text);
+// The refusal the info dialog shows for a fault ("Latitude minutes must be 0 to 59!"),
+// empty for None.
+const char* PositionFaultText(TPositionAxis axis, TPositionFault fault);
+// A position text of the stored form and within range.
 bool IsLatitude(std::string_view text);
 bool IsLongitude(std::string_view text);
 

@@ -18,10 +18,14 @@ bool SameSetting(const char* stored, const char* held) { return strcasecmp(store
 TAprsConfig::TStationValues TAprsConfig::ProfileStation() const {
   TStationValues v;
   ReadProfile("Callsign", v.Callsign, sizeof v.Callsign);
-  ReadProfile("UnprotoPath", v.UnprotoPath, sizeof v.UnprotoPath);
+  v.HasPath = ReadProfile("UnprotoPath", v.UnprotoPath, sizeof v.UnprotoPath);
   ReadProfile("Latitude", v.Latitude, sizeof v.Latitude);
   ReadProfile("Longitude", v.Longitude, sizeof v.Longitude);
   return v;
+}
+
+bool TAprsConfig::SamePath(const TStationValues& stored) const {
+  return !stored.HasPath || SameSetting(stored.UnprotoPath, UnprotoPath);
 }
 
 TAprsConfig::TStationValues TAprsConfig::Station() const {
@@ -42,7 +46,8 @@ void TAprsConfig::SetStation(const TStationValues& v) {
 
 void TAprsConfig::TakeProfile(const TStationValues& stored) {
   CopyCut(Callsign, stored.Callsign);
-  CopyCut(UnprotoPath, stored.UnprotoPath);
+  // A profile written by hand with a callsign only keeps the TNC's digipeater path.
+  if (stored.HasPath) CopyCut(UnprotoPath, stored.UnprotoPath);
   if (IsLatitude(stored.Latitude)) CopyCut(Latitude, stored.Latitude);
   if (IsLongitude(stored.Longitude)) CopyCut(Longitude, stored.Longitude);
 }
@@ -53,7 +58,7 @@ bool TAprsConfig::CheckProfile() {
   const bool longitude = IsLongitude(stored.Longitude);
   if (latitude) CopyCut(Latitude, stored.Latitude);
   if (longitude) CopyCut(Longitude, stored.Longitude);
-  if (SameSetting(stored.Callsign, Callsign) && SameSetting(stored.UnprotoPath, UnprotoPath) && latitude && longitude)
+  if (SameSetting(stored.Callsign, Callsign) && SamePath(stored) && latitude && longitude)
     return false;
   // "Done" writes all four: a profile with a callsign holds confirmed settings, which
   // are offered rather than what the TNC reported (its factory ones after a reset).
@@ -67,7 +72,7 @@ bool TAprsConfig::CheckProfile() {
 bool TAprsConfig::TakeConfirmedSettings() {
   const TStationValues stored = ProfileStation();
   if (stored.Callsign[0] == 0) return false;
-  if (SameSetting(stored.Callsign, Callsign) && SameSetting(stored.UnprotoPath, UnprotoPath)) return false;
+  if (SameSetting(stored.Callsign, Callsign) && SamePath(stored)) return false;
   TakeProfile(stored);
   return true;
 }

@@ -87,10 +87,10 @@ void TGetAPRSInfoDialog::EvCommand(int id) {
 }
 
 bool TGetAPRSInfoDialog::CanClose() {
-  if (!InRange(LatDegrees.GetText(), 0, 90) || !InRange(LatMinutes.GetText(), 0, 59) ||
-      !InRange(LatHundredths.GetText(), 0, 99) || !InRange(LonDegrees.GetText(), 0, 180) ||
-      !InRange(LonMinutes.GetText(), 0, 59) || !InRange(LonHundredths.GetText(), 0, 99)) {
-    Refuse(this, "Latitude/Longitude values must be valid!");
+  for (const auto& [axis, fault] : {std::pair{TPositionAxis::Latitude, LatitudeFault(LatitudeText())},
+                                    std::pair{TPositionAxis::Longitude, LongitudeFault(LongitudeText())}}) {
+    if (fault == TPositionFault::None) continue;
+    Refuse(this, PositionFaultText(axis, fault));
     return false;
   }
   if (*SkipBlanks(CallsignEdit.GetText().c_str()) == 0) {
@@ -119,12 +119,18 @@ bool TGetAPRSInfoDialog::CanClose() {
 void TGetAPRSInfoDialog::Done() {
   CopyCut(CallsignTarget, CallsignSize, SkipBlanks(CallsignEdit.GetText().c_str()));
   CopyCut(PathTarget, UnprotoPathSize, SkipBlanks(PathEdit.GetText().c_str()));
-  const std::string lat = Field(LatDegrees.GetText(), 2) + Field(LatMinutes.GetText(), 2) + "." +
-                          Field(LatHundredths.GetText(), 2) + NorthSouth;
-  const std::string lon = Field(LonDegrees.GetText(), 3) + Field(LonMinutes.GetText(), 2) + "." +
-                          Field(LonHundredths.GetText(), 2) + EastWest;
-  CopyCut(LatitudeTarget, LatitudeSize, lat);
-  CopyCut(LongitudeTarget, LongitudeSize, lon);
+  CopyCut(LatitudeTarget, LatitudeSize, LatitudeText());
+  CopyCut(LongitudeTarget, LongitudeSize, LongitudeText());
+}
+
+std::string TGetAPRSInfoDialog::LatitudeText() const {
+  return Field(LatDegrees.GetText(), 2) + Field(LatMinutes.GetText(), 2) + "." + Field(LatHundredths.GetText(), 2) +
+         NorthSouth;
+}
+
+std::string TGetAPRSInfoDialog::LongitudeText() const {
+  return Field(LonDegrees.GetText(), 3) + Field(LonMinutes.GetText(), 2) + "." + Field(LonHundredths.GetText(), 2) +
+         EastWest;
 }
 
 // --- beacon data ---
@@ -157,6 +163,10 @@ bool TAPRSBeaconDialog::CanClose() {
   }
   if (HoldsControlCharacters(BeaconEdit.GetText())) {
     Refuse(this, "Personal beacon text must not hold control characters!");
+    return false;
+  }
+  if (BeaconEdit.GetText().find_first_of(BeaconForbidden) != std::string::npos) {
+    Refuse(this, "Personal beacon text must not hold | or ~!");
     return false;
   }
   return true;

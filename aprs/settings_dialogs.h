@@ -23,6 +23,10 @@ public:
   bool CanClose() override;
   void Done() override;
   void EvCommand(int id) override;
+  // The position as the edits and the two buttons give it, in the stored form when the
+  // edits hold digits only ("4903.50N", "07201.75W").
+  std::string LatitudeText() const;
+  std::string LongitudeText() const;
 
   // Each holds its field's capacity (CallsignSize and so on); not owned.
   char* CallsignTarget;

@@ -163,41 +163,47 @@ TEST_F(Settings, InfoDialogDoneComposesTheFieldsAndWritesTheProfile) {
 }
 
 TEST_F(Settings, InfoDialogRefusesBadPositionsCallsignsAndPaths) {
+  // Typed over the TNC's 4903.50N 07201.75W.
   struct {
-    int Edit;
-    const char* Text;
+    std::vector<std::pair<int, const char*>> Edits;
     const char* Message;  // null: accepted
   } cases[] = {
-      {420, "91", "Latitude/Longitude values must be valid!"},
-      {420, "90", nullptr},
-      {430, "181", "Latitude/Longitude values must be valid!"},
-      {430, "180", nullptr},
-      {421, "60", "Latitude/Longitude values must be valid!"},
-      {431, "59", nullptr},
-      {422, "4a", "Latitude/Longitude values must be valid!"},
-      {432, " 4", "Latitude/Longitude values must be valid!"},
-      {421, "-1", "Latitude/Longitude values must be valid!"},
-      {432, "", nullptr},  // empty is 0
-      {400, "   ", "Callsign must not be blank!"},
-      {400, "", "Callsign must not be blank!"},
+      {{{420, "91"}}, "Latitude degrees must be 0 to 90!"},
+      {{{420, "90"}}, "Latitude must be at most 90 degrees!"},
+      {{{420, "90"}, {421, "00"}, {422, "00"}}, nullptr},
+      {{{420, "90"}, {421, "00"}, {422, "01"}}, "Latitude must be at most 90 degrees!"},
+      {{{430, "181"}}, "Longitude degrees must be 0 to 180!"},
+      {{{430, "180"}}, "Longitude must be at most 180 degrees!"},
+      {{{430, "180"}, {431, ""}, {432, ""}}, nullptr},
+      {{{421, "60"}}, "Latitude minutes must be 0 to 59!"},
+      {{{431, "75"}}, "Longitude minutes must be 0 to 59!"},
+      {{{431, "59"}}, nullptr},
+      {{{422, "4a"}}, "Latitude must be given in digits!"},
+      {{{432, " 4"}}, "Longitude must be given in digits!"},
+      {{{421, "-1"}}, "Latitude must be given in digits!"},
+      {{{432, ""}}, nullptr},  // empty is 0
+      {{{400, "   "}}, "Callsign must not be blank!"},
+      {{{400, ""}}, "Callsign must not be blank!"},
       // A control character would reach the TNC: a CR ends the command early and makes
       // the rest (here K, CONVERSE) a command of its own.
-      {400, "N0CALL-3\rK", "Callsign must not hold control characters!"},
-      {400, "\x03", "Callsign must not hold control characters!"},
-      {400, "N0CALL\x7f", "Callsign must not hold control characters!"},
-      {410, "WIDE2-2\rBEACON", "Unproto path must not hold control characters!"},
-      {410, "WIDE1-1,\tWIDE2-1", "Unproto path must not hold control characters!"},
-      {410, "WIDE2-2 ~", nullptr},
-      {420, "4\r", "Latitude/Longitude values must be valid!"},
-      {431, "\x1b", "Latitude/Longitude values must be valid!"},
+      {{{400, "N0CALL-3\rK"}}, "Callsign must not hold control characters!"},
+      {{{400, "\x03"}}, "Callsign must not hold control characters!"},
+      {{{400, "N0CALL\x7f"}}, "Callsign must not hold control characters!"},
+      {{{410, "WIDE2-2\rBEACON"}}, "Unproto path must not hold control characters!"},
+      {{{410, "WIDE1-1,\tWIDE2-1"}}, "Unproto path must not hold control characters!"},
+      {{{410, "WIDE2-2 ~"}}, nullptr},
+      {{{420, "4\r"}}, "Latitude must be given in digits!"},
+      {{{431, "\x1b"}}, "Longitude must be given in digits!"},
   };
   for (const auto& k : cases) {
-    SCOPED_TRACE(std::to_string(k.Edit) + " '" + k.Text + "'");
+    std::string trace;
+    for (const auto& [edit, text] : k.Edits) trace += std::to_string(edit) + " '" + text + "' ";
+    SCOPED_TRACE(trace);
     headless::Reset();
     auto c = ReadBack();
     int result = 0;
     Operator([&](TDialog& d) {
-      headless::TypeText(d, k.Edit, k.Text);
+      for (const auto& [edit, text] : k.Edits) headless::TypeText(d, edit, text);
       d.PressButton(IDOK);
       result = d.Result;
       if (d.IsModalRunning()) d.PressButton(IDCANCEL);  // the operator gives up
@@ -228,7 +234,7 @@ TEST_F(Settings, InfoDialogRefusesBadPositionsCallsignsAndPaths) {
     d.PressButton(IDCANCEL);
   });
   c->EditTncInfo();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Latitude/Longitude values must be valid!"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Latitude must be given in digits!"});
 }
 
 TEST_F(Settings, BeaconDialogClampsRereadsAndWrites) {
@@ -319,18 +325,23 @@ TEST_F(Settings, BeaconDialogCheckBoxHoldsTheLayout) {
   EXPECT_EQ(config.ReportLayout, TReportLayout::Classic);
 }
 
-// The beacon text goes on the air as typed: a control character in it is refused.
-TEST_F(Settings, BeaconDialogRefusesControlCharacters) {
+// The beacon text goes on the air as typed: a control character in it is refused, and
+// so are '|' and '~', which a status report may not carry.
+TEST_F(Settings, BeaconDialogRefusesControlCharactersAndWhatAStatusMayNotCarry) {
+  constexpr char Control[] = "Personal beacon text must not hold control characters!";
+  constexpr char Status[] = "Personal beacon text must not hold | or ~!";
   const struct {
     const char* Text;
-    bool Taken;
+    const char* Message;  // null: taken
   } cases[] = {
-      {"wx\rMYcall EVIL", false}, {"\x03MYcall EVIL", false}, {"73\x7f", false},
-      {"tab\there", false},       {"Caf\xc3\xa9 73", true},   {"Home ~ 73", true},
+      {"wx\rMYcall EVIL", Control}, {"\x03MYcall EVIL", Control}, {"73\x7f", Control},
+      {"tab\there", Control},       {"Caf\xc3\xa9 73", nullptr},  {"Home ~ 73", Status},
+      {"wx|73", Status},            {"Home - 73 {}", nullptr},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Text);
     headless::Reset();
+    std::filesystem::remove(ProfileName);
     TAprsConfig c(&Owner);
     Operator([&](TDialog& d) {
       headless::TypeText(d, 500, k.Text);
@@ -338,15 +349,26 @@ TEST_F(Settings, BeaconDialogRefusesControlCharacters) {
       if (d.IsModalRunning()) d.PressButton(IDCANCEL);
     });
     c.EditBeaconData();
-    if (k.Taken) {
+    if (!k.Message) {
       EXPECT_TRUE(Boxes().empty());
       EXPECT_STREQ(c.PersonalBeacon, k.Text);
     } else {
-      EXPECT_EQ(Boxes(), std::vector<std::string>{"Personal beacon text must not hold control characters!"});
+      EXPECT_EQ(Boxes(), std::vector<std::string>{k.Message});
       EXPECT_STREQ(c.PersonalBeacon, "");
       EXPECT_FALSE(std::filesystem::exists(ProfileName));
     }
   }
+}
+
+// A profile edited by hand may hold them all the same: they are dropped as it is read,
+// and the rest of the text is kept.
+TEST_F(Settings, BeaconTextFromTheProfileLosesWhatAStatusMayNotCarry) {
+  WriteProfile("[Skelvane]\nPersonalBeacon=Home|wx~73 ~\n");
+  TAprsConfig c(&Owner);
+  EXPECT_STREQ(c.PersonalBeacon, "Homewx73 ");
+  WriteProfile("[Skelvane]\nPersonalBeacon=|~|\n");
+  c.ReadBeaconData();
+  EXPECT_STREQ(c.PersonalBeacon, "");
 }
 
 // What the TNC cannot hold is not a difference: it keeps a callsign and a path in
@@ -372,6 +394,10 @@ TEST_F(Settings, CheckProfileComparesOnlyWhatTheTncHolds) {
       {"another callsign", "[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=WIDE2-2\nLatitude=4903.50N\nLongitude=07201.75W\n",
        true, "4903.50N", "07201.75W"},
       {"another path", "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE1-1\nLatitude=4903.50N\nLongitude=07201.75W\n",
+       true, "4903.50N", "07201.75W"},
+      {"no path: the TNC's stands", "[Skelvane]\nCallsign=N0CALL\nLatitude=4903.50N\nLongitude=07201.75W\n", false,
+       "4903.50N", "07201.75W"},
+      {"a position no receiver takes", "[Skelvane]\nCallsign=N0CALL\nUnprotoPath=WIDE2-2\nLatitude=9130.00N\nLongitude=09075.00W\n",
        true, "4903.50N", "07201.75W"},
   };
   for (const auto& c : cases) {
@@ -418,6 +444,43 @@ TEST_F(Settings, TheInfoDialogOffersTheProfilesValuesNotTheTncs) {
   EXPECT_STREQ(c->UnprotoPath, "WIDE1-1");
   EXPECT_STREQ(c->Latitude, "5012.00S");
   EXPECT_STREQ(c->Longitude, "01033.25E");
+}
+
+// A profile that names a callsign and no path keeps the TNC's digipeater path, in the
+// dialog, in the profile written on "Done" and when the TNC is set up again unattended;
+// a path key that is there is taken, even an empty one.
+TEST_F(Settings, APathTheProfileLacksIsTheTncs) {
+  const struct {
+    const char* Profile;
+    const char* Path;  // offered, written and programmed
+  } cases[] = {
+      {"[Skelvane]\nCallsign=N0CALL-3\n", "WIDE2-2"},
+      {"[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=\n", ""},
+      {"[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=WIDE1-1\n", "WIDE1-1"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Profile);
+    WriteProfile(k.Profile);
+    auto c = ReadBack();
+    std::string offered;
+    Operator([&](TDialog& d) {
+      offered = d.GetItemText(410);
+      d.PressButton(IDOK);
+    });
+    EXPECT_TRUE(c->CheckProfile());
+    EXPECT_EQ(offered, k.Path);
+    EXPECT_STREQ(c->Callsign, "N0CALL-3");
+    EXPECT_STREQ(c->UnprotoPath, k.Path);
+    char written[UnprotoPathSize];
+    GetPrivateProfileString(ProfileSection, "UnprotoPath", "(none)", written, sizeof written, ProfileName);
+    EXPECT_STREQ(written, k.Path);
+
+    WriteProfile(k.Profile);
+    auto again = ReadBack();
+    EXPECT_TRUE(again->TakeConfirmedSettings());
+    EXPECT_STREQ(again->Callsign, "N0CALL-3");
+    EXPECT_STREQ(again->UnprotoPath, k.Path);
+  }
 }
 
 // A profile that cannot be written is told in a box naming it and why, and on

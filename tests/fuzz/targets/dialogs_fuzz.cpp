@@ -96,8 +96,15 @@ void InfoDialog(TFuzzInput& in) {
   });
   TGetAPRSInfoDialog dialog(nullptr, "GetAPRSInfoDialog", callsign, path, latitude, longitude);
   const int result = dialog.Execute();
+  const auto positionRefusal = [](const std::string& text) {
+    for (TPositionAxis axis : {TPositionAxis::Latitude, TPositionAxis::Longitude})
+      for (TPositionFault fault : {TPositionFault::Form, TPositionFault::Degrees, TPositionFault::Minutes,
+                                   TPositionFault::Beyond})
+        if (text == PositionFaultText(axis, fault)) return true;
+    return false;
+  };
   for (const auto& box : headless::MessageBoxes())
-    FUZZ_CHECK(box.Text == "Latitude/Longitude values must be valid!" || box.Text == "Callsign must not be blank!" ||
+    FUZZ_CHECK(positionRefusal(box.Text) || box.Text == "Callsign must not be blank!" ||
                    box.Text == "Callsign must not hold control characters!" ||
                    box.Text == "Unproto path must not hold control characters!",
                "a refusal says why");
@@ -120,6 +127,10 @@ void InfoDialog(TFuzzInput& in) {
              "the longitude is DDDMM.hhW");
   FUZZ_CHECK(Number(latitude, 0, 2) <= 90 && Number(latitude, 2, 2) <= 59, "the latitude lies in range");
   FUZZ_CHECK(Number(longitude, 0, 3) <= 180 && Number(longitude, 3, 2) <= 59, "the longitude lies in range");
+  FUZZ_CHECK(Number(latitude, 0, 2) < 90 || std::strncmp(latitude + 2, "00.00", 5) == 0,
+             "the latitude lies not past the pole");
+  FUZZ_CHECK(Number(longitude, 0, 3) < 180 || std::strncmp(longitude + 3, "00.00", 5) == 0,
+             "the longitude lies not past the date line");
 }
 
 void BeaconDialog(TFuzzInput& in) {
