@@ -38,6 +38,12 @@ std::string Humidity(int16 tenthsPercent) {
   return h == FullHumidityPercent ? "00" : NumberField(h, 2);
 }
 
+// "sss" and "ggg": whole mph, dots for no speed (a negative one is a count past what the
+// conversion holds, never calm).
+std::string Speed(int16 tenthsMph) {
+  return tenthsMph < 0 ? "..." : Digits(Whole(tenthsMph), 3, 0, MostField3);
+}
+
 // "rrr": hundredths of an inch, dots when not known.
 std::string Rain(int16 hundredths) {
   return hundredths == UnknownRain ? "..." : Digits(hundredths, 3, 0, MostField3);
@@ -54,13 +60,13 @@ std::string ZuluStamp(const TUtcTime& utc) {
 // (the 15th at 14:05 UTC; wind from 270 degrees at 8 mph, gusts 15 mph; 45 F; no rain
 // in the last hour, 0.12 in in the last 24 hours, 0.04 in since midnight; 65 %;
 // 1013.0 mbar). The wire carries wind and gust in mph, as the weather chapter of APRS
-// 1.0.1 gives them.
+// 1.0.1 gives them; the gust is the peak of the last five minutes.
 std::string BuildStandardWxReport(const TWxData& wx, const TRainFigures& rain, const TUtcTime& utc,
                                   const char* latitude, const char* longitude) {
   const int direction = wx.WindD.Value == 0 ? DegreesNorth : wx.WindD.Value;
   return "/" + ZuluStamp(utc) + (latitude ? latitude : "") + "/" + (longitude ? longitude : "") + "_" +
-         Digits(direction, 3, 0, DegreesNorth) + "/" + Digits(Whole(wx.WindS.Value), 3, 0, MostField3) + "g" +
-         Digits(Whole(wx.GustS.Value), 3, 0, MostField3) + "t" + Temperature(wx.TempO.Value) + "r" +
+         Digits(direction, 3, 0, DegreesNorth) + "/" + Speed(wx.WindS.Value) + "g" +
+         Speed(wx.WindPeak.Peak(wx.RunMinute())) + "t" + Temperature(wx.TempO.Value) + "r" +
          Rain(rain.LastHour) + "p" + Rain(rain.Last24Hours) + "P" + Rain(rain.SinceMidnight) + "h" +
          Humidity(wx.HumO.Value) + "b" + Digits(wx.Pres.Value, 5, 0, MostPressureTenthsMbar) + "U2k\r";
 }

@@ -110,8 +110,9 @@ TIngestOutcome TWxData::Ingest(const char* line) {
   Today.Year = Year.Value;
 
   int16 slot = Today.Update(*this);
-  if (outcome.Result == TIngestResult::NewDay) RainHistory.NewDay(step != TDayStep::Moved);
-  RainHistory.Take(slot, Rain.Value);
+  if (outcome.Result == TIngestResult::NewDay) RunDays += step == TDayStep::Moved ? 2 : 1;
+  RainHistory.Take(RunMinute(), Rain.Value);
+  WindPeak.Take(RunMinute(), WindS.Value);
   // A new day starts its gust afresh even in the slot of the last record: the gust held
   // came from slots of the day that ended.
   if (slot != LastSlot || outcome.Result == TIngestResult::NewDay) {

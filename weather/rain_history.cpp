@@ -4,56 +4,48 @@
 #include <algorithm>
 
 namespace {
-constexpr int16 SlotsPerHour = 60 / MinutesPerSlot;
-// The count of the window's first slot may be missing when the records come further
-// apart than a slot; the slot before it stands in, a few minutes more of window.
-constexpr int16 ReferenceLagSlots = 1;
+constexpr int32 MinutesPerHour = 60;
 constexpr int32 MostRain = 32767;  // what an int16 figure holds
+// The count's 16 bits wrap from 65535 to 0: a fall whose rise through the top is at
+// most this many hundredths (10 inches between two records) is that wrap.
+constexpr uint16 MostWrapRise = 1000;
+
+// The rain from one count to the next.
+int32 Rise(uint16 last, uint16 count) {
+  const uint16 rise = static_cast<uint16>(count - last);
+  if (count >= last || rise <= MostWrapRise) return rise;
+  return count;  // a reset: it counts from 0
+}
 }  // namespace
 
-void TRainHistory::Take(int16 slot, int16 count) {
-  if (!SlotInDay(slot)) return;
-  const int16 index = static_cast<int16>(SlotsPerDay + slot);
-  if (Now > index) std::fill(Known + index + 1, Known + Slots, false);
-  Count[index] = static_cast<uint16>(count);
-  Known[index] = true;
-  Now = index;
+TRainHistory::TRainHistory() {
+  std::fill(Stamp, Stamp + Minutes, -1);
+  std::fill(Total, Total + Minutes, 0);
 }
 
-void TRainHistory::NewDay(bool followsYesterday) {
-  std::fill(Known, Known + SlotsPerDay, false);
-  if (followsYesterday) {
-    std::copy(Count + SlotsPerDay, Count + Slots, Count);
-    std::copy(Known + SlotsPerDay, Known + Slots, Known);
-  }
-  std::fill(Known + SlotsPerDay, Known + Slots, false);
-  Now = -1;
+void TRainHistory::Take(int32 minute, int16 count) {
+  if (minute < 0) return;
+  const uint16 c = static_cast<uint16>(count);
+  if (Now >= 0) NowTotal += Rise(LastCount, c);
+  if (minute < Now) std::replace_if(Stamp, Stamp + Minutes, [minute](int32 s) { return s > minute; }, -1);
+  Stamp[minute % Minutes] = minute;
+  Total[minute % Minutes] = NowTotal;
+  LastCount = c;
+  Now = minute;
 }
 
-// The rain from the count of the slot at index (or the one before it) to now.
-int32 TRainHistory::RainSince(int index) const {
-  int from = -1;
-  for (int i = index; i >= 0 && i >= index - ReferenceLagSlots; --i)
-    if (Known[i]) {
-      from = i;
-      break;
-    }
-  if (from < 0 || Now < 0 || from > Now) return UnknownRain;
-  int32 rain = 0;
-  uint16 last = Count[from];
-  for (int i = from + 1; i <= Now; ++i) {
-    if (!Known[i]) continue;
-    rain += Count[i] >= last ? Count[i] - last : Count[i];
-    last = Count[i];
-  }
-  return std::min(rain, MostRain);
+int32 TRainHistory::RainSince(int32 minute) const {
+  for (int32 m = minute; m >= 0 && m >= minute - ReferenceLagMinutes; --m)
+    if (Stamp[m % Minutes] == m) return std::min(NowTotal - Total[m % Minutes], MostRain);
+  return UnknownRain;
 }
 
 TRainFigures TRainHistory::Figures() const {
   TRainFigures f;
   if (Now < 0) return f;
-  f.LastHour = static_cast<int16>(RainSince(Now - SlotsPerHour));
-  f.Last24Hours = static_cast<int16>(RainSince(Now - SlotsPerDay));
-  f.SinceMidnight = static_cast<int16>(RainSince(SlotsPerDay - 1));
+  const int32 midnight = Now - Now % MinutesPerDay;
+  f.LastHour = static_cast<int16>(RainSince(Now - MinutesPerHour));
+  f.Last24Hours = static_cast<int16>(RainSince(Now - MinutesPerDay));
+  f.SinceMidnight = static_cast<int16>(RainSince(midnight - 1));
   return f;
 }

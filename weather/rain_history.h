@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The station's rain count for each five-minute slot of today and yesterday, and the
-// rain of the windows a weather report names, as differences of that count. Kept in
-// memory only: after a start the history reaches back no further than the start.
+// The station's rain count minute by minute over the last 24 hours, and the rain of the
+// windows a weather report names, from that count. Kept in memory only: after a start
+// the history reaches back no further than the start.
 #pragma once
 #include "platform/types.h"
 #include "weather/day_series.h"
@@ -18,23 +18,28 @@ struct TRainFigures {
 
 class TRainHistory {
 public:
-  // The count of a record in a slot of the current day; it stands for the slot until
-  // a later record in the same slot. A slot below the last one (the station's clock
-  // set back) forgets the later slots of the day, which now lie ahead.
-  void Take(int16 slot, int16 count);
-  // A new day began: today's counts become yesterday's, or, when days were skipped,
-  // there is no yesterday.
-  void NewDay(bool followsYesterday);
+  TRainHistory();
+  // The count of a record at a minute of the run (TWxData::RunMinute: days of the run
+  // times 1440 plus the station's minute). A minute below the last one (the station's
+  // clock set back) forgets the later minutes, which now lie ahead.
+  void Take(int32 minute, int16 count);
 
-  // The figures at the last record taken: its count less the count an hour ago, 24
-  // hours ago and at midnight. Where the count fell (a reset of the station, a new
-  // year), the rain after it counts from 0.
+  // The figures at the last record taken: the rain since the count of the last record
+  // at or just before an hour ago, 24 hours ago and midnight. Where the count fell
+  // from near the top of its 16 bits to near 0 it wrapped; any other fall is a reset of
+  // the station (or a new year), and the rain after it counts from 0.
   TRainFigures Figures() const;
 
 private:
-  static constexpr int16 Slots = 2 * SlotsPerDay;  // yesterday's, then today's
-  int32 RainSince(int index) const;
-  uint16 Count[Slots] = {};
-  bool Known[Slots] = {};
-  int16 Now = -1;  // index of the last record's slot
+  // The reference minute may have no record when records come further apart than a
+  // minute: the last one up to this much earlier stands in.
+  static constexpr int32 ReferenceLagMinutes = MinutesPerSlot;
+  static constexpr int32 Minutes = MinutesPerDay + ReferenceLagMinutes + 1;
+  // The rain after the record at the minute, or beside it when none (lag included).
+  int32 RainSince(int32 minute) const;
+  int32 Stamp[Minutes];  // the minute of the run each entry holds; -1 none
+  int32 Total[Minutes];  // rain since the first record of the run, hundredths
+  int32 Now = -1;        // minute of the last record
+  int32 NowTotal = 0;
+  uint16 LastCount = 0;
 };

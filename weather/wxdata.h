@@ -6,6 +6,7 @@
 #include "weather/day_set.h"
 #include "weather/rain_history.h"
 #include "weather/readings.h"
+#include "weather/wind_peak.h"
 
 // What a load found in the day file.
 enum class TDayFileState {
@@ -67,7 +68,12 @@ public:
   TYearReading Year;
   TDaySet Today;
   TDaySet Yesterday;
-  TRainHistory RainHistory;  // the rain count of today's and yesterday's slots
+  TRainHistory RainHistory;  // the rain count of the last 24 hours, minute by minute
+  TWindPeak WindPeak;        // the wind of the last five minutes, for the standard report
+  // The station's minute counted through the run: a day more at each new day, two across
+  // skipped days, so that records days apart never fall within a day of each other.
+  int32 RunMinute() const { return RunDays * MinutesPerDay + Time.Value; }
+  int32 RunDays = 0;
   int16 LastSlot = -1;  // slot of the previous record
   int16 SummaryStep = 0;
   char SummaryText[128] = {};

@@ -95,7 +95,7 @@ TEST_F(AirSchedule, StandardLayoutSameScheduleAndLog) {
   EXPECT_EQ(Schedule.NextDue(Wx, Config), "");
 
   FirstRecord = 0;
-  Wx.RainHistory.Take(static_cast<int16>(Wx.Time.Value / 5), 12);
+  Wx.RainHistory.Take(Wx.RunMinute(), 12);
   EXPECT_EQ(Schedule.NextDue(Wx, Config), "/151905z4000.00N/09000.00W_270/008g015t045r...p...P...h65b10132U2k\r");
   EXPECT_EQ(Schedule.NextWxReport, 14 * 60 + 10);
   SetUtcTimeOverride(nullptr);

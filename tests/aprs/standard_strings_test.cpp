@@ -34,7 +34,7 @@ TEST(StandardStrings, FieldsKeepTheirWidthAtTheEdges) {
       {'H', 0, "h01b"},     {'H', 994, "h99b"},   {'H', 995, "h00b"},   {'H', 1200, "h00b"},
       {'P', 0, "b00000U"},  {'P', -5, "b00000U"}, {'P', 32767, "b32767U"},
       {'D', 0, "_360/"},    {'D', 1, "_001/"},    {'D', 359, "_359/"},  {'D', 400, "_360/"},
-      {'S', 4, "/000g"},    {'S', 5, "/001g"},    {'S', 9995, "/999g"}, {'S', -20, "/000g"},
+      {'S', 4, "/000g"},    {'S', 5, "/001g"},    {'S', 9995, "/999g"}, {'S', -20, "/...g"},
       {'G', 32767, "g999t"},
       {'R', 0, "r000p"},    {'R', 999, "r999p"},  {'R', 1000, "r999p"},  {'R', UnknownRain, "r...p"},
   };
@@ -48,7 +48,7 @@ TEST(StandardStrings, FieldsKeepTheirWidthAtTheEdges) {
       case 'P': wx.Pres.Value = c.Value; break;
       case 'D': wx.WindD.Value = c.Value; break;
       case 'S': wx.WindS.Value = c.Value; break;
-      case 'G': wx.GustS.Value = c.Value; break;
+      case 'G': wx.WindPeak.Take(wx.RunMinute(), c.Value); break;
       default: rain.LastHour = c.Value; break;
     }
     const std::string r = BuildStandardWxReport(wx, rain, StandardRowsUtc, "4000.00N", "09000.00W");
@@ -60,6 +60,7 @@ TEST(StandardStrings, FieldsKeepTheirWidthAtTheEdges) {
 TEST(StandardStrings, StampIsTheUtcClockGivenAndTheRainFieldsKeepTheirOrder) {
   TWxData wx;
   wx.HumO.Value = 500;
+  wx.WindPeak.Take(wx.RunMinute(), 0);
   const TRainFigures rain{1, 22, 333};
   EXPECT_EQ(BuildStandardWxReport(wx, rain, {1, 0, 7}, "", ""), "/010007z/_360/000g000t000r001p022P333h50b00000U2k\r");
   EXPECT_EQ(BuildStandardWxReport(wx, rain, {31, 23, 59}, nullptr, nullptr).substr(0, 10), "/312359z/_");

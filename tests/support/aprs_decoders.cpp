@@ -56,8 +56,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-// The values of a standard weather report, read from its fixed fields; -1 for a rain
-// field sent as dots.
+// The values of a standard weather report, read from its fixed fields; -1 for a wind,
+// gust or rain field sent as dots.
 struct TSentWx {
   bool Ok = false;
   std::string Stamp;  // "DD HH:MM"
@@ -66,12 +66,12 @@ struct TSentWx {
   int RainHour = -1, Rain24 = -1, RainMidnight = -1;
 };
 
-int RainField(const std::string& f) { return f == "..." ? -1 : std::stoi(f); }
+int Optional(const std::string& f) { return f == "..." ? -1 : std::stoi(f); }
 
 TSentWx ReadSent(const std::string& frame) {
   static const std::regex form(
       "[^>]+>[^:]+:/(\\d\\d)(\\d\\d)(\\d\\d)z(\\d\\d)(\\d\\d\\.\\d\\d)([NS])/(\\d\\d\\d)(\\d\\d\\.\\d\\d)([EW])_"
-      "(\\d\\d\\d)/(\\d\\d\\d)g(\\d\\d\\d)t(-\\d\\d|\\d\\d\\d)r(\\d\\d\\d|\\.\\.\\.)p(\\d\\d\\d|\\.\\.\\.)"
+      "(\\d\\d\\d)/(\\d\\d\\d|\\.\\.\\.)g(\\d\\d\\d|\\.\\.\\.)t(-\\d\\d|\\d\\d\\d)r(\\d\\d\\d|\\.\\.\\.)p(\\d\\d\\d|\\.\\.\\.)"
       "P(\\d\\d\\d|\\.\\.\\.)h(\\d\\d)b(\\d{5})U2k");
   std::smatch m;
   TSentWx s;
@@ -81,12 +81,12 @@ TSentWx ReadSent(const std::string& frame) {
   s.Latitude = (std::stoi(m[4]) + std::stod(m[5]) / 60) * (m[6] == "S" ? -1 : 1);
   s.Longitude = (std::stoi(m[7]) + std::stod(m[8]) / 60) * (m[9] == "W" ? -1 : 1);
   s.Direction = std::stoi(m[10]);
-  s.SpeedMph = std::stoi(m[11]);
-  s.GustMph = std::stoi(m[12]);
+  s.SpeedMph = Optional(m[11]);
+  s.GustMph = Optional(m[12]);
   s.TempF = std::stoi(m[13]);
-  s.RainHour = RainField(m[14]);
-  s.Rain24 = RainField(m[15]);
-  s.RainMidnight = RainField(m[16]);
+  s.RainHour = Optional(m[14]);
+  s.Rain24 = Optional(m[15]);
+  s.RainMidnight = Optional(m[16]);
   s.Humidity = std::stoi(m[17]) == 0 ? 100 : std::stoi(m[17]);
   s.PressureTenths = std::stoi(m[18]);
   return s;
@@ -147,12 +147,24 @@ void CheckDecodeAprs(const std::string& frame, const TSentWx& s) {
   EXPECT_EQ(lines[1], frame);
   EXPECT_EQ(lines[2].rfind("Weather Report, WEATHER Station", 0), 0u) << lines[2];
   EXPECT_EQ(lines[3], PositionText(s.Latitude, 'N', 'S', 2) + ", " + PositionText(s.Longitude, 'E', 'W', 3));
-  const auto items = WeatherItems(lines[4]);
+  // Without a wind speed decode_aprs leaves out the whole wind item, direction too.
+  const bool noSpeed = s.SpeedMph < 0;
+  if (noSpeed) {
+    EXPECT_EQ(lines[4].rfind(", ", 0), 0u) << lines[4];
+  }
+  const auto items = WeatherItems(noSpeed ? lines[4].substr(2) : lines[4]);
   EXPECT_EQ(items.count("unexpected"), 0u) << lines[4];
   // The wire carries miles an hour; decode_aprs reads the field as knots.
-  ExpectNear(items, "wind", s.SpeedMph * MphPerKnot, 0.051, frame);
-  ExpectNear(items, "direction", s.Direction, 0, frame);
-  ExpectNear(items, "gust", s.GustMph, 0, frame);
+  if (noSpeed) {
+    EXPECT_EQ(items.count("wind") + items.count("direction"), 0u) << frame;
+  } else {
+    ExpectNear(items, "wind", s.SpeedMph * MphPerKnot, 0.051, frame);
+    ExpectNear(items, "direction", s.Direction, 0, frame);
+  }
+  if (s.GustMph < 0)
+    EXPECT_EQ(items.count("gust"), 0u) << frame;
+  else
+    ExpectNear(items, "gust", s.GustMph, 0, frame);
   ExpectNear(items, "temperature", s.TempF, 0, frame);
   ExpectNear(items, "humidity", s.Humidity, 0, frame);
   ExpectNear(items, "barometer", s.PressureTenths / 10.0 * InHgPerMbar, 0.0051, frame);
@@ -182,8 +194,14 @@ void CheckFap(const std::string& frame, const TSentWx& s) {
   ExpectNear(got, "longitude", s.Longitude, 1e-4, frame);
   // js-aprs-fap reads the wind as miles an hour and gives metres a second.
   ExpectNear(got, "wx.wind_direction", s.Direction, 0, frame);
-  ExpectNear(got, "wx.wind_speed", s.SpeedMph * MetresPerSecondPerMph, 0.051, frame);
-  ExpectNear(got, "wx.wind_gust", s.GustMph * MetresPerSecondPerMph, 0.051, frame);
+  if (s.SpeedMph < 0)
+    EXPECT_EQ(got.count("wx.wind_speed"), 0u) << frame;
+  else
+    ExpectNear(got, "wx.wind_speed", s.SpeedMph * MetresPerSecondPerMph, 0.051, frame);
+  if (s.GustMph < 0)
+    EXPECT_EQ(got.count("wx.wind_gust"), 0u) << frame;
+  else
+    ExpectNear(got, "wx.wind_gust", s.GustMph * MetresPerSecondPerMph, 0.051, frame);
   ExpectNear(got, "wx.temp", (s.TempF - 32) * 5.0 / 9.0, 0.051, frame);
   ExpectNear(got, "wx.humidity", s.Humidity, 0, frame);
   ExpectNear(got, "wx.pressure", s.PressureTenths / 10.0, 0.051, frame);

@@ -17,7 +17,7 @@ std::string DecodeAprs(const std::string& frame);
 
 // Checks that both decoders read every value of a standard weather report frame
 // ("CALL>PATH:/DDHHMMz..._ddd/sssgGGGtTTTrRRRpRRRPRRRhHHbBBBBBU2k") as it was sent,
-// and decode_aprs without a warning. Dots read as "not given".
+// and decode_aprs without a warning. Dots (wind, gust, rain) read as "not given".
 void ExpectWeatherDecodedAsSent(const std::string& frame);
 // The same for a status beacon frame ("CALL>PATH:>DDHHMMzText").
 void ExpectStatusDecodedAsSent(const std::string& frame);

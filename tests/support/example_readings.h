@@ -15,4 +15,5 @@ inline void SetExampleReadings(TWxData& wx) {
   wx.Pres.Value = 10132;
   wx.HumO.Value = 650;
   wx.GustS.Value = 149;
+  wx.WindPeak.Take(wx.RunMinute(), 149);
 }

@@ -49,6 +49,10 @@ inline const std::vector<TStandardRow>& StandardRows() {
       {"a day without history", 610, 420, 10170, 315, 120, 200,
        {{1, 840, 40}, {1, 845, 41}},
        "/151905z4000.00N/09000.00W_315/012g020t061r...p...P...h42b10170U2k"},
+      // Raw 55575 and up: the speed wraps below 0, which no anemometer gives; not calm.
+      {"a wind count past what the conversion holds", 452, 650, 10132, 270, -32768, -32768,
+       {{0, 845, 100}, {0, 1435, 100}, {1, 785, 100}, {1, 845, 100}},
+       "/151905z4000.00N/09000.00W_270/...g...t045r000p000P000h65b10132U2k"},
   };
   return rows;
 }
@@ -56,10 +60,8 @@ inline const std::vector<TStandardRow>& StandardRows() {
 // The rain figures of a row's history.
 inline TRainFigures RainOf(const TStandardRow& row) {
   TRainHistory history;
-  int day = 0;
   for (const TRainStep& s : row.Rain) {
-    for (; day < s.Day; ++day) history.NewDay(true);
-    history.Take(static_cast<int16>(s.Minute / MinutesPerSlot), static_cast<int16>(s.Count));
+    history.Take(s.Day * MinutesPerDay + s.Minute, static_cast<int16>(s.Count));
   }
   return history.Figures();
 }
@@ -74,6 +76,9 @@ inline void SetRowReadings(TWxData& wx, const TStandardRow& row) {
   wx.WindD.Value = row.WindDegrees;
   wx.WindS.Value = row.WindTenthsMph;
   wx.GustS.Value = row.GustTenthsMph;
+  // The gust came two minutes ago, within the five minutes the report's gust covers.
+  wx.WindPeak.Take(wx.RunMinute() - 2, row.GustTenthsMph);
+  wx.WindPeak.Take(wx.RunMinute(), row.WindTenthsMph);
 }
 
 // The status beacon of the table: the operator's text as typed.

@@ -200,6 +200,36 @@ TEST_F(Ingest, GustIsTheHighestOfTheLatestTwoSlots) {
   }
 }
 
+// The standard report's gust is the peak of the last five minutes, minute by minute;
+// the readout's gust stays the highest of the latest two slots. A wind count past what
+// the conversion holds (raw 55575 and up, a speed below 0) is no speed for either.
+TEST_F(Ingest, TheReportsGustIsThePeakOfTheLastFiveMinutes) {
+  constexpr unsigned Impossible = 55575;
+  const struct {
+    unsigned Day, Minute, Raw;
+    int16 Readout, Report;
+  } steps[] = {
+      {10, 600, RawWind(200), 200, 200},
+      {10, 603, RawWind(50), 200, 200},
+      {10, 605, RawWind(60), 200, 60},  // 600 is five minutes back: out of the report's window
+      {10, 609, RawWind(40), 200, 60},
+      {10, 610, RawWind(10), 60, 40},  // slot 122: slots 122 and 121
+      {10, 611, Impossible, 60, 40},
+      {10, 616, Impossible, 10, UnknownWind},
+      {10, 617, 0xFFFF, 10, UnknownWind},
+      {10, 1438, RawWind(100), 100, 100},
+      {11, 1, RawWind(20), 100, 100},  // across midnight both reach back into the day before
+      {11, 3, RawWind(30), 100, 30},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::to_string(s.Day) + " " + std::to_string(s.Minute));
+    ASSERT_GE(Feed(StationLineAt(s.Minute, s.Raw, 0, s.Day)), TIngestResult::Taken);
+    EXPECT_EQ(Wx->GustS.Value, s.Readout);
+    EXPECT_EQ(Wx->WindPeak.Peak(Wx->RunMinute()), s.Report);
+    EXPECT_EQ(Wx->WindS.Value < 0, s.Raw >= Impossible);
+  }
+}
+
 // Across midnight the window reaches into the last slot of the day that ended.
 TEST_F(Ingest, GustAcrossMidnight) {
   const struct {

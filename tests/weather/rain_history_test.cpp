@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rain figures from the station's rain count: the history of the slots on its own,
+// The rain figures from the station's rain count: the history of the minutes on its own,
 // and over a simulated day and a midnight fed record by record from the simulator.
 #include "weather/rain_history.h"
 
@@ -28,29 +28,31 @@ TEST(RainHistory, WindowsResetsAndGaps) {
       {"nothing yet", {}, {U, U, U}},
       {"one record", {{1, 600, 10}}, {U, U, U}},
       {"an hour back, started today", {{1, 600, 10}, {1, 630, 12}, {1, 660, 15}}, {5, U, U}},
-      {"the hour's first slot missing: the slot before stands in", {{1, 595, 10}, {1, 660, 15}}, {5, U, U}},
-      {"two slots missing: not known", {{1, 590, 10}, {1, 660, 15}}, {U, U, U}},
+      {"no record at the hour's first minute: one five minutes before stands in", {{1, 595, 10}, {1, 660, 15}}, {5, U, U}},
+      {"ten minutes before: not known", {{1, 590, 10}, {1, 660, 15}}, {U, U, U}},
       {"all three windows", {{0, 660, 100}, {0, 1439, 130}, {1, 600, 150}, {1, 660, 160}}, {10, 60, 30}},
       {"at midnight P starts from 0", {{0, 660, 100}, {0, 1439, 130}, {1, 0, 130}}, {U, U, 0}},
       {"a reset counts from the reset", {{1, 600, 3000}, {1, 620, 3004}, {1, 630, 2}, {1, 660, 9}}, {13, U, U}},
-      {"a 16-bit count that wraps reads as a reset", {{1, 600, 65530}, {1, 660, 5}}, {5, U, U}},
+      {"a 16-bit count that wraps is rain, not a reset", {{1, 600, 65530}, {1, 660, 5}}, {11, U, U}},
+      {"a wrap in the day counts since midnight",
+       {{0, 1439, 65530}, {1, 300, 65534}, {1, 600, 1}, {1, 660, 3}},
+       {2, U, 9}},
+      {"a fall from the middle is a reset", {{1, 600, 30000}, {1, 660, 4}}, {4, U, U}},
+      {"the hour begins at its first minute", {{1, 600, 10}, {1, 601, 12}, {1, 660, 15}}, {5, U, U}},
+      {"the 24 hours begin at their first minute", {{0, 660, 100}, {0, 661, 104}, {0, 1439, 104}, {1, 660, 110}},
+       {U, 10, 6}},
       {"days skipped: no yesterday", {{0, 660, 100}, {0, 1439, 130}, {-1, 600, 150}, {-1, 660, 160}}, {10, U, U}},
-      {"the clock set back forgets the slots ahead",
+      {"the clock set back forgets the minutes ahead",
        {{1, 500, 10}, {1, 600, 50}, {1, 450, 12}, {1, 510, 13}},
        {1, U, U}},
       {"more than an int16 holds", {{1, 600, 0}, {1, 630, 40000}, {1, 660, 39999}, {1, 661, 65535}}, {32767, U, U}},
   };
   for (const auto& c : cases) {
     TRainHistory h;
-    int day = 0;
-    for (const TStep& s : c.Steps) {
-      if (s.Day < 0 && day >= 0) {
-        h.NewDay(false);
-        day = -1;
-      }
-      for (; s.Day > day && day >= 0; ++day) h.NewDay(true);
-      h.Take(static_cast<int16>(s.Minute / MinutesPerSlot), static_cast<int16>(s.Count));
-    }
+    // Skipped days count as two more on the run, as TWxData counts them.
+    constexpr int SkippedDays = 3;
+    for (const TStep& s : c.Steps)
+      h.Take((s.Day < 0 ? SkippedDays : s.Day) * MinutesPerDay + s.Minute, static_cast<int16>(s.Count));
     const TRainFigures f = h.Figures();
     EXPECT_EQ(f.LastHour, c.Want.LastHour) << c.Name;
     EXPECT_EQ(f.Last24Hours, c.Want.Last24Hours) << c.Name;
