@@ -27,7 +27,7 @@ constexpr int MostLatitudeDegrees = 90;
 constexpr int MostLongitudeDegrees = 180;
 
 // "DDMM.hhN" with degreeDigits 2, "DDDMM.hhW" with 3: the form, then the ranges a
-// receiver takes (a frame with 9130.00N is dropped whole by some of them).
+// receiver takes (js-aprs-fap drops the position of a frame with 9130.00N).
 TPositionFault Fault(std::string_view t, size_t degreeDigits, int mostDegrees, char positive, char negative) {
   const size_t dot = degreeDigits + 2;
   if (t.size() != dot + 4 || !Digits(t, 0, dot - 1) || t[dot] != '.' || !Digits(t, dot + 1, dot + 2) ||

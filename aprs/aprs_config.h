@@ -64,9 +64,9 @@ public:
   void EditBeaconData();
 
   // Reads "PersonalBeacon" (without BeaconForbidden), "PositInterval", "BeaconInterval"
-  // and "ReportLayout"; the
-  // intervals fall back to the values in memory, the layout to classic when the
-  // profile lacks the key (and to the value in memory while there is no profile).
+  // and "ReportLayout"; the intervals fall back to the values in memory, the layout to
+  // classic when the profile lacks the key (and to the value in memory while there is
+  // no profile).
   void ReadBeaconData();
   // Reads "Callsign", "UnprotoPath", "Latitude" and "Longitude": the four station values
   // of a TNC that has none to read back (a KISS TNC). A position that is not one
