@@ -16,6 +16,7 @@
 
 #include "platform/eventloop.h"
 #include "platform/posix/http_listen.h"
+#include "platform/posix/http_unescape.h"
 #include "platform/posix/mhd_library.h"
 
 namespace {
@@ -81,6 +82,7 @@ public:
         {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(Seconds.count()), nullptr},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&TMhdServer::OnConnection), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&TMhdServer::OnCompleted), this},
+        {MHD_OPTION_UNESCAPE_CALLBACK, reinterpret_cast<intptr_t>(&TMhdServer::Unescape), nullptr},
         {MHD_OPTION_END, 0, nullptr},
     };
     // No internal thread: the library runs only when we call it. Error logging is left
@@ -159,6 +161,10 @@ private:
       *socketContext = nullptr;
     }
   }
+
+  // The path and every query argument: a NUL stays "%00", so the path the handler is
+  // given is the whole of it.
+  static size_t Unescape(void*, MHD_Connection*, char* text) { return DecodePercentKeepingNul(text); }
 
   static TConnection* ConnectionOf(MHD_Connection* connection) {
     const MHD_ConnectionInfo* info = Mhd->GetConnectionInfo(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);

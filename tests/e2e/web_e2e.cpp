@@ -225,7 +225,8 @@ TEST_F(WebE2E, NothingOfTheDirectoryIsServedAndOversizedRequestsAreRefused) {
   const std::string secret = "N0CALL-3";  // what the profile holds and no route shows
   for (const char* target : {"/SKELVANE.INI", "/../SKELVANE.INI", "/%2e%2e/SKELVANE.INI", "/graph/../../SKELVANE.INI",
                              "/graph/%2E%2E/%2E%2E/SKELVANE.INI", "http://127.0.0.1/SKELVANE.INI", "/loginfo.txt",
-                             "/now.json/../SKELVANE.INI", "//SKELVANE.INI", "/station.log", "/graph/", "/graph/x.svg"}) {
+                             "/now.json/../SKELVANE.INI", "//SKELVANE.INI", "/station.log", "/graph/", "/graph/x.svg",
+                             "/now.json%00.svg", "/metrics%00", "/graph/wind.svg%00.txt", "/%00"}) {
     const std::string reply = Get(Port, target);
     const int status = StatusOf(reply);
     EXPECT_TRUE(status == 404 || status == 400) << target << ": " << reply;

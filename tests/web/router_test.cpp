@@ -114,6 +114,9 @@ TEST_F(RouterTest, AnyOtherPathIsNotFoundAndServesNothing) {
       "/SET26010.SKV",
       "/metrics/../metrics",
       "/\xff",
+      // A NUL as the server hands it on, still escaped.
+      "/now.json%00.svg",
+      "/graph/wind.svg%00",
   };
   for (const char* path : paths) {
     SCOPED_TRACE(path);

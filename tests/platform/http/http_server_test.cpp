@@ -131,6 +131,10 @@ TEST_F(HttpServer, AnswersGetAndHeadThroughTheHandlerAndRefusesOtherMethods) {
       {Get("/%2e%2e/SKELVANE.INI"), 200, true, "/../SKELVANE.INI", "", json},
       {Get("/%2E%2E%2fSKELVANE.INI"), 200, true, "/../SKELVANE.INI", "", json},
       {Get("http://station/../SKELVANE.INI"), 200, true, "http://station/../SKELVANE.INI", "", json},
+      // A NUL would end the path as a C string: it stays escaped, and the path whole.
+      {Get("/now.json%00.svg"), 200, true, "/now.json%00.svg", "", json},
+      {Get("/graph/wind%2esvg%00?day=yesterday%00x"), 200, true, "/graph/wind.svg%00", "yesterday%00x", json},
+      {Get("/now%2Ejson%0"), 200, true, "/now.json%0", "", json},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Request);
