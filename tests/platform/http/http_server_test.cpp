@@ -378,6 +378,9 @@ TEST(HttpServerStart, RefusesAnAddressItCannotOpenWithTheReason) {
       {"127.0.0.1:65536", "Cannot open the web page at 127.0.0.1:65536: give it as host:port, such as 127.0.0.1:8080"},
       {":8080", "Cannot open the web page at :8080: give it as host:port, such as 127.0.0.1:8080"},
       {"", "Cannot open the web page at : give it as host:port, such as 127.0.0.1:8080"},
+      {"::1:0", "Cannot open the web page at ::1:0: give an IPv6 address in brackets, such as [::1]:8080"},
+      {"::1:8080", "Cannot open the web page at ::1:8080: give an IPv6 address in brackets, such as [::1]:8080"},
+      {"::", "Cannot open the web page at ::: give it as host:port, such as 127.0.0.1:8080"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Address);
