@@ -121,7 +121,7 @@ std::string PageHtml(const TStationView& view) {
   for (const TGraphKind& kind : GraphKinds) {
     const std::string name = kind.Name;
     out += "<figure><img id=\"graph-" + name + "\" data-graph=\"" + name + "\" src=\"/graph/" + name +
-           ".svg\" alt=\"" + MarkupText(kind.Title) + "\"><figcaption>" + MarkupText(kind.Title) +
+           ".svg\" alt=\"" + MarkupText(kind.PageTitle) + "\"><figcaption>" + MarkupText(kind.PageTitle) +
            "</figcaption></figure>\n";
   }
   out += "</div>\n<h2>Sent</h2>\n" + Frames("frames-sent", view.Sent);
