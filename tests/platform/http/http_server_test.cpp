@@ -240,6 +240,31 @@ TEST_F(HttpServer, ClosesAClientThatTakesLongerThanTheTimeForARequest) {
   EXPECT_EQ(Exchange(Get("/")).Body, "ok");  // the server itself goes on
 }
 
+TEST_F(HttpServer, ARequestHeadHasAShortTimeOfItsOwn) {
+  THttpLimits limits;
+  limits.SecondsForHead = 1;
+  limits.SecondsPerRequest = 10;
+  Start(limits);
+  TRawClient slow(Server->Port());
+  const std::string head = "GET / HTTP/1.1\r\nHost: station\r\nX-Slow: " + std::string(200, 'a');
+  size_t sent = 0;
+  const auto start = TClock::now();
+  while (!slow.Pull() && TClock::now() - start < std::chrono::seconds(limits.SecondsPerRequest)) {
+    if (slow.SendSome(head.substr(sent % head.size(), 1)) == 1) ++sent;
+    RunFor(0.2);
+  }
+  EXPECT_TRUE(slow.Closed());
+  // The head's time and a tick of the supervisor, with room to spare.
+  EXPECT_LT(TClock::now() - start, std::chrono::milliseconds(2500));
+  EXPECT_TRUE(Seen.empty());
+  // A head sent at once is answered.
+  TRawClient kept(Server->Port());
+  ASSERT_TRUE(SendAll(kept, "GET /now.json HTTP/1.1\r\nHost: station\r\n\r\n"));
+  EXPECT_TRUE(RunUntil([&] { return kept.Pull() || Count(kept.Received(), Reply.Body) == 1; }, 1));
+  EXPECT_FALSE(kept.Closed());
+  EXPECT_EQ(Seen.size(), 1u);
+}
+
 TEST_F(HttpServer, GivesEachRequestOnAKeptConnectionItsOwnTimeAndClosesItWhenIdle) {
   THttpLimits limits;
   limits.SecondsPerRequest = 2;
