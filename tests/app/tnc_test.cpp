@@ -41,6 +41,14 @@ struct Tnc : TncAppTest {
     CountDialogs();
     ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   }
+  // A fresh window, ports and profile for the next case of a table.
+  void NextCase() {
+    Win.reset();
+    Com[0].reset();
+    Com[1].reset();
+    std::filesystem::remove(ProfileName);
+    SetUp();
+  }
   void CountDialogs(std::function<void(TDialog&)> act = [](TDialog& d) { d.PressButton(IDCANCEL); }) {
     headless::SetDialogHandler([this, act](TDialog& d) {
       ++Dialogs;
@@ -258,11 +266,7 @@ TEST_F(Tnc, AWhatHeardInConverseModeIsTraffic) {
     EXPECT_EQ(!heard.empty() && heard.back().Text == c.Shown, *c.Answer == 0);
     EXPECT_EQ(com2.Receive(100), c.Answer);
     EXPECT_EQ(Win->ConverseMode(), 1);
-    Win.reset();
-    Com[0].reset();
-    Com[1].reset();
-    std::filesystem::remove(ProfileName);
-    SetUp();
+    NextCase();
   }
 }
 
@@ -298,11 +302,7 @@ TEST_F(Tnc, TheAnswerToTheProgramsOwnCommandIsNotAFrameHeard) {
     EXPECT_EQ(view.Counts.FramesHeard, view.Heard.size());  // the header line, then the text
     EXPECT_EQ(view.Heard.back().Text, "was here");
     EXPECT_EQ(Win->ConverseMode(), 1);
-    Win.reset();
-    Com[0].reset();
-    Com[1].reset();
-    std::filesystem::remove(ProfileName);
-    SetUp();
+    NextCase();
   }
 }
 
