@@ -49,6 +49,6 @@ private:
   std::unique_ptr<TAprsConfig> Settings;
   TSetupSequence Setup;
   TKissHint Hint;
-  bool Unattended = false;       // the read-back under way follows a return or a reset
+  bool Unattended = false;           // the read-back under way follows a return or a reset
   TNextLine Next = TNextLine::None;  // after the last line, in this tick
 };

@@ -54,8 +54,8 @@ constexpr TCounter Counters[] = {
     {"skelvane_port_losses_total", "Times the station's or the TNC's link was lost.", &TStationCounts::PortLosses},
 };
 
-void Head(std::string& out, const char* name, const char* help, TMetricKind kind) {
-  out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + TypeText(kind) + "\n";
+void Head(std::string& out, const char* name, const char* help, const char* type) {
+  out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
 }
 }  // namespace
 
@@ -64,7 +64,7 @@ std::string MetricsText(const TStationView& view) {
   for (int i = 0; i < TReadoutPanel::Count; ++i) {
     for (const TReadingMetric& g : ReadingMetrics) {
       if (std::strcmp(g.Readout, ReadoutName(i)) != 0) continue;
-      Head(out, g.Name, g.Help, g.Kind);
+      Head(out, g.Name, g.Help, TypeText(g.Kind));
       double base = 0;
       if (!FirstRecord && BaseValueOf(ValueOf(ReadoutReading(*view.Wx, i)), base)) {
         char sample[32];
@@ -74,7 +74,7 @@ std::string MetricsText(const TStationView& view) {
     }
   }
   for (const TCounter& c : Counters) {
-    Head(out, c.Name, c.Help, TMetricKind::Counter);
+    Head(out, c.Name, c.Help, "counter");
     out += std::string(c.Name) + " " + std::to_string(view.Counts.*c.Count) + "\n";
   }
   return out;
