@@ -3,7 +3,8 @@
 // skelvaned with both simulators: the feeds carry the records the station sent, nothing
 // of the working directory is ever served, and hostile clients (oversized requests,
 // a crowd of idle connections, one that sends a byte a second) neither hold up the
-// station feed nor the shutdown; the window program serves the same page.
+// station feed nor the shutdown, and a trickling crowd from one address denies the page
+// to no other; the window program serves the same page.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
