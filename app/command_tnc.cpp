@@ -20,20 +20,26 @@
 namespace {
 // The first words of the program's own command lines, as the TNC echoes them.
 const char* const OwnCommandWords[] = {"MYcall", "Unproto", "BText", "BEACON", "CONV", "ECHO"};
+// The one of them the TNC does not answer: it goes into converse mode instead.
+constexpr const char ConverseWord[] = "CONV";
 
 // A line the TNC's command interpreter started: its prompt, then what was typed.
 bool Prompted(const char* line) { return std::strncmp(line, CommandPrompt, sizeof CommandPrompt - 1) == 0; }
 
-// What follows the prompt is nothing (a TNC that does not echo) or the echo of a command
-// of the program's: "cmd:CONV", "cmd:BEACON E 0".
-bool OwnEcho(const char* line) {
+// What follows the prompt is nothing (a TNC that does not echo: the command is not
+// known, and may have an answer) or the echo of a command of the program's:
+// "cmd:CONV", "cmd:BEACON E 0". What the next line is, or None when the line is no
+// command of the program's.
+TCommandTnc::TNextLine OwnEcho(const char* line) {
   const char* typed = line + sizeof CommandPrompt - 1;
-  if (*typed == 0) return true;
+  if (*typed == 0) return TCommandTnc::TNextLine::Answer;
   for (const char* word : OwnCommandWords) {
     const size_t n = std::strlen(word);
-    if (std::strncmp(typed, word, n) == 0 && (typed[n] == 0 || typed[n] == ' ')) return true;
+    if (std::strncmp(typed, word, n) == 0 && (typed[n] == 0 || typed[n] == ' '))
+      return std::strcmp(word, ConverseWord) == 0 ? TCommandTnc::TNextLine::AfterConverse
+                                                  : TCommandTnc::TNextLine::Answer;
   }
-  return false;
+  return TCommandTnc::TNextLine::None;
 }
 }  // namespace
 
@@ -64,7 +70,7 @@ void TCommandTnc::Tick() {
     if (answered) QueryAnswered();
   }
   // The TNC answers a command at once, with its echo: a "?What?" on a later tick is heard.
-  AfterOwnCommand = false;
+  Next = TNextLine::None;
   // A TNC that never gives an accepted reply (an empty setting, capitals) would hold
   // the station off the air for good: after a while the setting counts as not given.
   if (Setup.Querying() && Setup.WaitedTooLong()) {
@@ -105,13 +111,15 @@ void TCommandTnc::Tick() {
 // Only its command interpreter starts a line with the prompt: after the echo of the
 // program's own command, and otherwise when the TNC is back in command mode (a reset
 // behind a live adapter, with its banner and factory settings) and echoes a report as
-// a command. The TNC's "?What?" counts only as its answer to the program's command.
+// a command. The line right after the program's own command is the TNC's answer to it
+// ("was EVERY 0" to "BEACON E 0"), not traffic; "?What?" there says the TNC is in
+// command mode.
 bool TCommandTnc::ConverseLine(const char* line) {
-  const bool answer = AfterOwnCommand;
-  AfterOwnCommand = false;
+  const TNextLine expected = Next;
+  Next = TNextLine::None;
   if (Prompted(line)) {
-    if (OwnEcho(line)) {
-      AfterOwnCommand = true;
+    if (const TNextLine after = OwnEcho(line); after != TNextLine::None) {
+      Next = after;
       return true;
     }
     TellOnStderr(TncPort, "the TNC is back in command mode; reading its settings again");
@@ -120,9 +128,9 @@ bool TCommandTnc::ConverseLine(const char* line) {
     ReadBackAgain();
     return false;
   }
-  if (answer && std::strcmp(line, WhatReply) == 0) {
+  if (expected != TNextLine::None && std::strcmp(line, WhatReply) == 0) {
     ConverseMode = 0;
-  } else if (*line) {
+  } else if (*line && expected != TNextLine::Answer) {
     At.Counters.NoteHeard(At.Wx, line);
   }
   return true;
@@ -132,7 +140,7 @@ void TCommandTnc::ReadBackAgain() {
   // The TNC may have kept its power and its converse mode, or lost its settings with
   // its power: back to command mode, then read it back as when it was found.
   ConverseMode = 0;
-  AfterOwnCommand = false;
+  Next = TNextLine::None;
   Unattended = true;
   Setup.StartReadBack();
   Hint.Reset();

@@ -28,6 +28,9 @@ public:
   TAprsConfig& Config() override { return *Settings; }
 
   TSetupStep SetupStep() const { return Setup.Step(); }
+  // In converse mode, what the TNC's next line is after one of the program's commands:
+  // its answer, or (after CONV, which has none) traffic unless it is "?What?".
+  enum class TNextLine { None, Answer, AfterConverse };
   // 1 while the TNC is in converse mode as far as the program knows.
   int16 ConverseMode = 0;
 
@@ -46,6 +49,6 @@ private:
   std::unique_ptr<TAprsConfig> Settings;
   TSetupSequence Setup;
   TKissHint Hint;
-  bool Unattended = false;       // the read-back under way follows a return or a reset
-  bool AfterOwnCommand = false;  // the last line, in this tick, echoed a command of the program's
+  bool Unattended = false;           // the read-back under way follows a return or a reset
+  TNextLine Next = TNextLine::None;  // after the last line, in this tick
 };

@@ -30,7 +30,14 @@ using THttpHandler = std::function<THttpReply(const THttpRequest&)>;
 // What one client may cost; beyond it the connection is refused or closed.
 struct THttpLimits {
   unsigned MaxConnections = 32;
+  // Of those, what one address may hold: a browser opens six at most, with room for a
+  // second one or a scraper on the same computer; a crowd from one host leaves the rest
+  // to everyone else.
+  unsigned ConnectionsPerAddress = 12;
   unsigned RequestBytes = 16 * 1024;  // request line and headers together
+  // From the connection's start, or the end of its last reply, to the end of the
+  // request head: a browser sends it in one go, a head that trickles holds a place.
+  unsigned SecondsForHead = 3;
   // From the connection's start, or the end of its last reply, to the end of its reply;
   // also the longest a connection may stay silent.
   unsigned SecondsPerRequest = 10;

@@ -14,13 +14,17 @@ constexpr int DuPerBaseUnitY = 8;
 }  // namespace
 
 const TGraphKind GraphKinds[GraphKindCount] = {
-    {"pressure", "Barametric Pressure", [](const TDaySet& d) -> const TDaySeries& { return d.Pressure; }, 0, 10,
+    {"pressure", "Barametric Pressure", "Barometric Pressure",
+     [](const TDaySet& d) -> const TDaySeries& { return d.Pressure; }, 0, 10,
      [](const TWxData& wx) { return std::string(wx.Pres.Unit); }},
-    {"outdoor", "Outdoor Teperature", [](const TDaySet& d) -> const TDaySeries& { return d.TempOutdoor; }, 0, 10,
+    {"outdoor", "Outdoor Teperature", "Outdoor Temperature",
+     [](const TDaySet& d) -> const TDaySeries& { return d.TempOutdoor; }, 0, 10,
      [](const TWxData& wx) { return std::string(1, wx.TempO.Unit); }},
-    {"indoor", "Indoor Temperature", [](const TDaySet& d) -> const TDaySeries& { return d.TempIndoor; }, 0, 10,
+    {"indoor", "Indoor Temperature", "Indoor Temperature",
+     [](const TDaySet& d) -> const TDaySeries& { return d.TempIndoor; }, 0, 10,
      [](const TWxData& wx) { return std::string(1, wx.TempI.Unit); }},
-    {"wind", "Wind Speed", [](const TDaySet& d) -> const TDaySeries& { return d.WindSpeed; }, 1, 10,
+    {"wind", "Wind Speed", "Wind Speed",
+     [](const TDaySet& d) -> const TDaySeries& { return d.WindSpeed; }, 1, 10,
      [](const TWxData& wx) { return std::string(wx.WindS.Unit); }},
 };
 

@@ -11,7 +11,8 @@ class TWxData;
 
 struct TGraphKind {
   const char* Name;   // "pressure": the graph's name in the web page's addresses
-  const char* Title;  // as the dialog's caption shows it
+  const char* Title;      // as the dialog's caption shows it, its spelling kept
+  const char* PageTitle;  // as the web page and its graphs show it, spelt right
   const TDaySeries& (*Series)(const TDaySet& day);
   uint16 FloorAtZero;
   uint16 ScaleDivisor;

@@ -13,5 +13,5 @@ std::string GraphSvg(const TGraphKind& kind, const TDaySet& day) {
   graph.GetWindowClass(wc);
   TSvgDC dc(attr.W, attr.H, wc.Background);
   graph.Paint(dc);
-  return dc.Svg();
+  return dc.Svg(kind.PageTitle);
 }

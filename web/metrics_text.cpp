@@ -10,19 +10,27 @@
 #include "web/station_view.h"
 
 namespace {
-// The gauge of each readout that holds a quantity, by the readout's name.
-struct TGauge {
+// A value that goes up and down, or one that only grows until it starts again from 0
+// (Prometheus takes such a drop for a reset, not for a fall).
+enum class TMetricKind { Gauge, Counter };
+const char* TypeText(TMetricKind kind) { return kind == TMetricKind::Counter ? "counter" : "gauge"; }
+
+// The metric of each readout that holds a quantity, by the readout's name.
+struct TReadingMetric {
   const char* Readout;
   const char* Name;
   const char* Help;
+  TMetricKind Kind = TMetricKind::Gauge;
 };
-constexpr TGauge Gauges[] = {
+constexpr TReadingMetric ReadingMetrics[] = {
     {"TGustS", "skelvane_gust_speed_meters_per_second", "Highest wind speed of the gust window."},
     {"TGustD", "skelvane_gust_direction_degrees", "Direction the gust came from."},
     {"THumI", "skelvane_humidity_indoor_ratio", "Indoor relative humidity."},
     {"THumO", "skelvane_humidity_outdoor_ratio", "Outdoor relative humidity."},
     {"TPres", "skelvane_pressure_pascals", "Barometric pressure."},
-    {"TRain", "skelvane_rain_meters", "Rain as the station counts it."},
+    // The station's running count: it grows with the rain and starts again at its reset.
+    {"TRain", "skelvane_rain_meters_total", "Rain the station has counted since its last reset.",
+     TMetricKind::Counter},
     {"TTempI", "skelvane_temperature_indoor_celsius", "Indoor temperature."},
     {"TTempO", "skelvane_temperature_outdoor_celsius", "Outdoor temperature."},
     {"TWindS", "skelvane_wind_speed_meters_per_second", "Wind speed."},
@@ -54,9 +62,9 @@ void Head(std::string& out, const char* name, const char* help, const char* type
 std::string MetricsText(const TStationView& view) {
   std::string out;
   for (int i = 0; i < TReadoutPanel::Count; ++i) {
-    for (const TGauge& g : Gauges) {
+    for (const TReadingMetric& g : ReadingMetrics) {
       if (std::strcmp(g.Readout, ReadoutName(i)) != 0) continue;
-      Head(out, g.Name, g.Help, "gauge");
+      Head(out, g.Name, g.Help, TypeText(g.Kind));
       double base = 0;
       if (!FirstRecord && BaseValueOf(ValueOf(ReadoutReading(*view.Wx, i)), base)) {
         char sample[32];

@@ -10,6 +10,8 @@ struct TStationView;
 //   # HELP skelvane_temperature_outdoor_celsius Outdoor temperature.
 //   # TYPE skelvane_temperature_outdoor_celsius gauge
 //   skelvane_temperature_outdoor_celsius 22.5
-// A reading has no sample before the first record (nothing is known yet), nor when its
-// unit is none the conversion knows; the counters always have one.
+// The readings are gauges but the rain, the station's running count, which is a
+// counter (skelvane_rain_meters_total). A reading has no sample before the first
+// record (nothing is known yet), nor when its unit is none the conversion knows; the
+// counters always have one.
 std::string MetricsText(const TStationView& view);

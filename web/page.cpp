@@ -35,24 +35,39 @@ ol.frames { font-family: monospace; font-size: 0.85em; padding-left: 1.5em; over
 )HTML";
 
 // Every text goes in as text (textContent), never as markup: frames come from the air.
+// Only calls that every browser of the last ten years has (XMLHttpRequest, not fetch;
+// removeChild, not replaceChildren; no promises), so that an old shack tablet shows the
+// station too. What goes wrong is told for what it is: no answer, an answer that cannot
+// be read, or a fault of the page's own script.
 constexpr const char* PageScript = R"HTML(<script>
 (function () {
   "use strict";
   var body = document.body;
+  var pollMs = 2000;
+  var answerMs = 10000;
   function setText(id, text) {
     var e = document.getElementById(id);
     if (e && e.textContent !== text) e.textContent = text;
   }
+  function tell(problem) {
+    var e = document.getElementById("connection");
+    if (e) e.className = problem ? "stale" : "";
+    setText("connection", problem);
+  }
+  function scriptFailed(error) {
+    tell("The page's script failed (" + (error && error.message ? error.message : String(error)) +
+         "); the readings may be old.");
+  }
+  window.onerror = function (message) { scriptFailed(message); };
   function setFrames(id, frames) {
     var list = document.getElementById(id);
     if (!list) return;
-    var items = [];
+    while (list.firstChild) list.removeChild(list.firstChild);
     for (var i = frames.length - 1; i >= 0; i--) {
       var li = document.createElement("li");
       li.textContent = (frames[i].time ? frames[i].time + " " : "") + frames[i].text;
-      items.push(li);
+      list.appendChild(li);
     }
-    list.replaceChildren.apply(list, items);
   }
   function refreshGraphs(stamp) {
     var imgs = document.querySelectorAll("img[data-graph]");
@@ -72,20 +87,38 @@ constexpr const char* PageScript = R"HTML(<script>
       refreshGraphs(last);
     }
     body.setAttribute("data-polls", String(Number(body.getAttribute("data-polls")) + 1));
-    document.getElementById("connection").className = "";
-    setText("connection", "");
+    tell("");
+  }
+  function answered(request) {
+    if (request.status !== 200) {
+      tell("The station does not answer; the readings may be old.");
+      return;
+    }
+    var now;
+    try {
+      now = JSON.parse(request.responseText);
+    } catch (e) {
+      tell("The station's answer could not be read; the readings may be old.");
+      return;
+    }
+    try {
+      take(now);
+    } catch (e) {
+      scriptFailed(e);
+    }
   }
   function poll() {
-    fetch("/now.json", { cache: "no-store" })
-      .then(function (r) { if (!r.ok) throw new Error(r.status); return r.json(); })
-      .then(take)
-      .catch(function () {
-        document.getElementById("connection").className = "stale";
-        setText("connection", "The station does not answer; the readings may be old.");
-      })
-      .finally(function () { setTimeout(poll, 2000); });
+    var request = new XMLHttpRequest();
+    request.onreadystatechange = function () {
+      if (request.readyState !== 4) return;
+      answered(request);
+      setTimeout(poll, pollMs);
+    };
+    request.open("GET", "/now.json", true);
+    request.timeout = answerMs;
+    request.send();
   }
-  setTimeout(poll, 2000);
+  setTimeout(poll, pollMs);
 })();
 </script>
 )HTML";
@@ -121,7 +154,7 @@ std::string PageHtml(const TStationView& view) {
   for (const TGraphKind& kind : GraphKinds) {
     const std::string name = kind.Name;
     out += "<figure><img id=\"graph-" + name + "\" data-graph=\"" + name + "\" src=\"/graph/" + name +
-           ".svg\" alt=\"" + MarkupText(kind.Title) + "\"><figcaption>" + MarkupText(kind.Title) +
+           ".svg\" alt=\"" + MarkupText(kind.PageTitle) + "\"><figcaption>" + MarkupText(kind.PageTitle) +
            "</figcaption></figure>\n";
   }
   out += "</div>\n<h2>Sent</h2>\n" + Frames("frames-sent", view.Sent);

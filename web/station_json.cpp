@@ -43,7 +43,7 @@ std::string SlotValue(int16 stored, int16 divisor) { return FixedText(static_cas
 std::string Series(const TWxData& wx, const TGraphKind& kind, const TDaySet& day) {
   const TDaySeries& s = kind.Series(day);
   const int16 divisor = static_cast<int16>(kind.ScaleDivisor);
-  std::string out = JsonString(kind.Name) + ":{\"title\":" + JsonString(kind.Title) + ",\"unit\":" +
+  std::string out = JsonString(kind.Name) + ":{\"title\":" + JsonString(kind.PageTitle) + ",\"unit\":" +
                     JsonString(kind.Unit(wx)) + ",\"slots\":[";
   for (int16 i = 0; i < s.SlotCount(); ++i) {
     if (i > 0) out += ",";

@@ -25,7 +25,7 @@ std::string NowJson(const TStationView& view);
 
 // /today.json and /yesterday.json, e.g.
 //   {"day":"today","dayNumber":358,"year":2026,"slotMinutes":5,
-//    "series":{"pressure":{"title":"Barametric Pressure","unit":"mbar",
+//    "series":{"pressure":{"title":"Barometric Pressure","unit":"mbar",
 //      "slots":[[1012.7,1008.2,1010.4],null,...]},"outdoor":{...},"indoor":{...},"wind":{...}}}
 // Each series has 288 slots, [max, min, avg] in the unit given (avg null when the slot
 // has none), null for a slot without data.

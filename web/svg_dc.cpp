@@ -79,10 +79,11 @@ int TSvgDC::FontHeight() const {
 
 // Pixel lines of width 1 cover the pixels right of and below their coordinates: the
 // half-pixel shift puts them there instead of across two pixel rows.
-std::string TSvgDC::Svg() const {
+//   <title>Barometric Pressure</title>
+std::string TSvgDC::Svg(const std::string& title) const {
   const std::string w = Num(Width), h = Num(Height);
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
          " " + h + "\" font-family=\"Arial, Liberation Sans, sans-serif\" shape-rendering=\"crispEdges\">\n" +
-         "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" + SvgColor(Background) +
+         "<title>" + MarkupText(title) + "</title>\n<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" + SvgColor(Background) +
          "\"/>\n<g transform=\"translate(0.5 0.5)\">\n" + Body + "</g>\n</svg>\n";
 }

@@ -19,8 +19,9 @@ public:
   // Never handed out for a window: nothing to give back.
   void Release() override {}
 
-  // The whole document: the <svg> element with everything drawn so far.
-  std::string Svg() const;
+  // The whole document: the <svg> element with everything drawn so far, named by title
+  // (its <title>, which a browser shows as the picture's caption).
+  std::string Svg(const std::string& title) const;
 
 private:
   int FontHeight() const;

@@ -36,6 +36,12 @@ int OpenHttpListenSocket(const std::string& address, int backlog, std::string& e
     error = CannotOpenPage(address, "give it as host:port, such as 127.0.0.1:8080");
     return -1;
   }
+  // "::1:8080" may be the port 8080 of ::1 or the address ::1:8080 itself; the page's
+  // address would print as neither. Only brackets say where the port starts.
+  if (host.find(':') != std::string::npos && !address.starts_with('[')) {
+    error = CannotOpenPage(address, "give an IPv6 address in brackets, such as [::1]:8080");
+    return -1;
+  }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

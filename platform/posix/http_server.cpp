@@ -16,6 +16,7 @@
 
 #include "platform/eventloop.h"
 #include "platform/posix/http_listen.h"
+#include "platform/posix/http_unescape.h"
 #include "platform/posix/mhd_library.h"
 
 namespace {
@@ -31,19 +32,28 @@ constexpr size_t ReplyHeaderBytes = 2048;
 // Runs of the library in a row while it says it has work at once; the rest waits for
 // the loop's next round, after the other descriptors and the timers.
 constexpr int RunsInARow = 8;
+// Connections the kernel keeps waiting to be accepted: as many as it allows, so that a
+// crowd of them, which the library accepts and closes beyond an address's share, never
+// makes the kernel drop another client's attempt (which would wait a second or more for
+// its retry).
+constexpr int ListenBacklog = SOMAXCONN;
 
 // One TCP connection, from its accept to its close.
 struct TConnection {
   int Fd = -1;
   // When its current request began: its accept, or the end of the reply before.
   TClock::time_point Start;
+  bool HeadIn = false;  // the current request's head has come in full
   bool Shut = false;
 };
 
 class TMhdServer : public THttpServer {
 public:
   TMhdServer(THttpHandler handler, const THttpLimits& limits)
-      : Handler(std::move(handler)), Limits(limits), Seconds(std::max(limits.SecondsPerRequest, 1u)) {}
+      : Handler(std::move(handler)),
+        Limits(limits),
+        HeadSeconds(std::max(limits.SecondsForHead, 1u)),
+        Seconds(std::max(limits.SecondsPerRequest, 1u)) {}
 
   ~TMhdServer() override {
     if (Watching) GetEventLoop()->UnwatchFd(EpollFd, EV_READ);
@@ -59,18 +69,20 @@ public:
       error = CannotOpenPage(address, why);
       return false;
     }
-    ListenFd = OpenHttpListenSocket(address, static_cast<int>(Limits.MaxConnections), error);
+    ListenFd = OpenHttpListenSocket(address, ListenBacklog, error);
     if (ListenFd < 0) return false;
     Port_ = ListenPort(ListenFd);
     MHD_OptionItem options[] = {
         {MHD_OPTION_LISTEN_SOCKET, ListenFd, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, Limits.MaxConnections ? Limits.MaxConnections : 1, nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, Limits.ConnectionsPerAddress, nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(Limits.RequestBytes + ReplyHeaderBytes),
          nullptr},
         // Idle between requests or within one; Poll closes a request that trickles in.
         {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(Seconds.count()), nullptr},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&TMhdServer::OnConnection), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&TMhdServer::OnCompleted), this},
+        {MHD_OPTION_UNESCAPE_CALLBACK, reinterpret_cast<intptr_t>(&TMhdServer::Unescape), nullptr},
         {MHD_OPTION_END, 0, nullptr},
     };
     // No internal thread: the library runs only when we call it. Error logging is left
@@ -99,7 +111,7 @@ public:
   void Poll() override {
     const auto now = TClock::now();
     for (TConnection* c : Connections)
-      if (!c->Shut && now - c->Start >= Seconds) {
+      if (!c->Shut && now - c->Start >= (c->HeadIn ? Seconds : HeadSeconds)) {
         // The library closes it on its next run, when it reads the end of the stream.
         shutdown(c->Fd, SHUT_RDWR);
         c->Shut = true;
@@ -150,15 +162,28 @@ private:
     }
   }
 
+  // The path and every query argument: a NUL stays "%00", so the path the handler is
+  // given is the whole of it.
+  static size_t Unescape(void*, MHD_Connection*, char* text) { return DecodePercentKeepingNul(text); }
+
+  static TConnection* ConnectionOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = Mhd->GetConnectionInfo(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<TConnection*>(info->socket_context) : nullptr;
+  }
+
   // A reply sent in full: the next request on the connection gets its own time.
   static void OnCompleted(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
-    const MHD_ConnectionInfo* info = Mhd->GetConnectionInfo(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-    if (info && info->socket_context) static_cast<TConnection*>(info->socket_context)->Start = TClock::now();
+    if (TConnection* c = ConnectionOf(connection)) {
+      c->Start = TClock::now();
+      c->HeadIn = false;
+    }
   }
 
   static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
                               const char*, const char*, size_t* uploadSize, void** requestContext) {
     auto* self = static_cast<TMhdServer*>(cls);
+    // The library calls this once the whole head is in.
+    if (TConnection* c = ConnectionOf(connection)) c->HeadIn = true;
     THttpRequest request;
     const std::string verb = method;
     request.Method = verb == MHD_HTTP_METHOD_GET    ? THttpMethod::Get
@@ -215,7 +240,8 @@ private:
 
   THttpHandler Handler;
   THttpLimits Limits;
-  std::chrono::seconds Seconds;  // for a request, and for silence
+  std::chrono::seconds HeadSeconds;  // for a request's head
+  std::chrono::seconds Seconds;      // for a request, and for silence
   MHD_Daemon* Daemon = nullptr;
   int ListenFd = -1;
   int EpollFd = -1;

@@ -41,6 +41,14 @@ struct Tnc : TncAppTest {
     CountDialogs();
     ASSERT_TRUE(TickUntil(*tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   }
+  // A fresh window, ports and profile for the next case of a table.
+  void NextCase() {
+    Win.reset();
+    Com[0].reset();
+    Com[1].reset();
+    std::filesystem::remove(ProfileName);
+    SetUp();
+  }
   void CountDialogs(std::function<void(TDialog&)> act = [](TDialog& d) { d.PressButton(IDCANCEL); }) {
     headless::SetDialogHandler([this, act](TDialog& d) {
       ++Dialogs;
@@ -258,11 +266,43 @@ TEST_F(Tnc, AWhatHeardInConverseModeIsTraffic) {
     EXPECT_EQ(!heard.empty() && heard.back().Text == c.Shown, *c.Answer == 0);
     EXPECT_EQ(com2.Receive(100), c.Answer);
     EXPECT_EQ(Win->ConverseMode(), 1);
-    Win.reset();
-    Com[0].reset();
-    Com[1].reset();
-    std::filesystem::remove(ProfileName);
-    SetUp();
+    NextCase();
+  }
+}
+
+// The TNC's answer to the program's last command before converse mode ("was EVERY 0" to
+// "BEACON E 0") comes in once the program is in converse mode: it is the TNC's own line,
+// neither listed nor counted as heard; a frame from the air after it is.
+TEST_F(Tnc, TheAnswerToTheProgramsOwnCommandIsNotAFrameHeard) {
+  const struct {
+    const char* What;
+    bool Echo;
+  } cases[] = {{"a TNC that echoes", true}, {"a TNC that does not echo", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::ofstream(ProfileName, std::ios::binary) << MatchingProfile;
+    TTestPty& com2 = StationAndCandidate();
+    TTncSettings settings;
+    settings.Echo = c.Echo;
+    TTncPeer tnc(com2, settings);
+    tnc.Serve();
+    ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
+    for (int i = 0; i < 3; ++i) {
+      Tick();
+      tnc.Serve();
+    }
+    EXPECT_EQ(tnc.Received.substr(tnc.Received.size() - 16), "BEACON E 0\rCONV\r");
+    TStationView view = Win->View();
+    EXPECT_EQ(view.Counts.FramesHeard, 0u);
+    EXPECT_TRUE(view.Heard.empty()) << view.Heard.front().Text;
+    com2.Send(HeardFrame("N0CALL-9>APRS,WIDE2-2:", "was here"));
+    Tick();
+    view = Win->View();
+    ASSERT_FALSE(view.Heard.empty());
+    EXPECT_EQ(view.Counts.FramesHeard, view.Heard.size());  // the header line, then the text
+    EXPECT_EQ(view.Heard.back().Text, "was here");
+    EXPECT_EQ(Win->ConverseMode(), 1);
+    NextCase();
   }
 }
 

@@ -3,7 +3,8 @@
 // skelvaned with both simulators: the feeds carry the records the station sent, nothing
 // of the working directory is ever served, and hostile clients (oversized requests,
 // a crowd of idle connections, one that sends a byte a second) neither hold up the
-// station feed nor the shutdown; the window program serves the same page.
+// station feed nor the shutdown, and a trickling crowd from one address denies the page
+// to no other; the window program serves the same page.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -15,11 +16,13 @@
 
 #include <cerrno>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -40,10 +43,20 @@ constexpr const char Profile[] =
 // A TCP connection to the page's port on the loopback; -1 when it cannot be made. A
 // crowd connects without waiting: beyond the server's bound the kernel keeps the
 // attempts pending.
+// from: the loopback address to connect from ("127.0.0.2"), the system's choice when null.
 enum class TConnect { Wait, NoWait };
-int Connect(int port, TConnect how = TConnect::Wait) {
+int Connect(int port, TConnect how = TConnect::Wait, const char* from = nullptr) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (how == TConnect::NoWait ? SOCK_NONBLOCK : 0), 0);
   if (fd < 0) return -1;
+  if (from) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
@@ -84,8 +97,8 @@ std::string ReadAll(int fd, int timeoutMs) {
 }
 
 // One request on a connection of its own, closed after the reply.
-std::string Ask(int port, const std::string& request) {
-  const int fd = Connect(port);
+std::string Ask(int port, const std::string& request, const char* from = nullptr) {
+  const int fd = Connect(port, TConnect::Wait, from);
   if (fd < 0) return "";
   std::string reply;
   if (SendAll(fd, request)) reply = ReadAll(fd, 5000);
@@ -93,8 +106,8 @@ std::string Ask(int port, const std::string& request) {
   return reply;
 }
 
-std::string Get(int port, const std::string& target) {
-  return Ask(port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+std::string Get(int port, const std::string& target, const char* from = nullptr) {
+  return Ask(port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n", from);
 }
 
 int StatusOf(const std::string& reply) {
@@ -213,7 +226,8 @@ TEST_F(WebE2E, NothingOfTheDirectoryIsServedAndOversizedRequestsAreRefused) {
   const std::string secret = "N0CALL-3";  // what the profile holds and no route shows
   for (const char* target : {"/SKELVANE.INI", "/../SKELVANE.INI", "/%2e%2e/SKELVANE.INI", "/graph/../../SKELVANE.INI",
                              "/graph/%2E%2E/%2E%2E/SKELVANE.INI", "http://127.0.0.1/SKELVANE.INI", "/loginfo.txt",
-                             "/now.json/../SKELVANE.INI", "//SKELVANE.INI", "/station.log", "/graph/", "/graph/x.svg"}) {
+                             "/now.json/../SKELVANE.INI", "//SKELVANE.INI", "/station.log", "/graph/", "/graph/x.svg",
+                             "/now.json%00.svg", "/metrics%00", "/graph/wind.svg%00.txt", "/%00"}) {
     const std::string reply = Get(Port, target);
     const int status = StatusOf(reply);
     EXPECT_TRUE(status == 404 || status == 400) << target << ": " << reply;
@@ -253,6 +267,82 @@ TEST_F(WebE2E, IdleCrowdAndASlowClientHoldUpNeitherTheFeedNorTheShutdown) {
   Service.reset();
   for (int fd : idle) close(fd);
   close(slow);
+}
+
+// One host that keeps count connections open to the page, each trickling in a request
+// head a byte every half second, and opens a new one for each the server closes: what
+// a slow-read attack from a single address does. Stops when destroyed.
+class TTrickleCrowd {
+public:
+  TTrickleCrowd(int port, size_t count) : Worker([this, port, count] { Run(port, count); }) {}
+  ~TTrickleCrowd() {
+    Stop = true;
+    Worker.join();
+  }
+
+private:
+  void Run(int port, size_t count) {
+    static constexpr std::chrono::milliseconds ByteEvery{500};
+    static constexpr std::chrono::seconds LongestRun{30};  // the test ends it well before
+    const std::string head = "GET /now.json HTTP/1.1\r\nHost: localhost\r\nX-Slow: " + std::string(1000, 'a');
+    struct TSlow {
+      int Fd;
+      size_t Sent;
+    };
+    std::vector<TSlow> crowd;
+    const auto end = std::chrono::steady_clock::now() + LongestRun;
+    while (!Stop && std::chrono::steady_clock::now() < end) {
+      while (crowd.size() < count) {
+        const int fd = Connect(port, TConnect::NoWait, "127.0.0.1");
+        if (fd < 0) break;
+        crowd.push_back({fd, 0});
+      }
+      for (TSlow& c : crowd) {
+        char buf[512];
+        const bool gone = recv(c.Fd, buf, sizeof buf, MSG_DONTWAIT) == 0 ||
+                          (send(c.Fd, head.data() + c.Sent % head.size(), 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+                           errno != EAGAIN && errno != ENOTCONN);
+        if (gone) {
+          close(c.Fd);
+          c.Fd = -1;
+        } else {
+          ++c.Sent;
+        }
+      }
+      std::erase_if(crowd, [](const TSlow& c) { return c.Fd < 0; });
+      std::this_thread::sleep_for(ByteEvery);
+    }
+    for (const TSlow& c : crowd) close(c.Fd);
+  }
+
+  std::atomic<bool> Stop{false};
+  std::thread Worker;
+};
+
+// A crowd of trickling connections from one address takes no more than its share: a
+// plain request from another address is answered at once all the while, also across
+// the times the server cuts the crowd's request heads short.
+TEST_F(WebE2E, ATricklingCrowdFromOneAddressDeniesThePageToNoOther) {
+  ASSERT_NO_FATAL_FAILURE(Start("500"));
+  static constexpr std::chrono::milliseconds Answered{1000};
+  static constexpr std::chrono::milliseconds Between{1500};
+  static constexpr int Asks = 4;
+  for (const size_t count : {40u, 300u}) {
+    SCOPED_TRACE(std::to_string(count) + " trickling connections");
+    TTrickleCrowd crowd(Port, count);
+    std::this_thread::sleep_for(Between);  // the crowd has taken what it can
+    for (int i = 0; i < Asks; ++i) {
+      SCOPED_TRACE("request " + std::to_string(i + 1));
+      const auto start = std::chrono::steady_clock::now();
+      const std::string reply = Get(Port, "/now.json", "127.0.0.2");
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(StatusOf(reply), 200) << reply.substr(0, 200);
+      EXPECT_LT(took, Answered) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+      std::this_thread::sleep_for(Between);
+    }
+  }
+  EXPECT_EQ(Service->Stop(SIGTERM, 1000), 0) << ReadFile(Err);
+  Service.reset();
 }
 
 // The window program serves the same page from its own loop.

@@ -133,6 +133,16 @@ class StationPage(unittest.TestCase):
         return {e.get_attribute("id")[len("reading-"):]: e.text
                 for e in self.browser.find_elements("css selector", "[id^=reading-]")}
 
+    def open_page_with(self, source):
+        """Opens the page with source run before any script of the page's own."""
+        script = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+        self.addCleanup(self.browser.execute_cdp_cmd, "Page.removeScriptToEvaluateOnNewDocument",
+                        {"identifier": script["identifier"]})
+        self.browser.get(self.base + "/")
+
+    def connection_line(self):
+        return self.browser.find_element("id", "connection").text
+
     def wait_first_record(self):
         self.assertTrue(wait_for(lambda: self.fetch_json("/now.json")["lastRecord"], 20), self.stderr())
 
@@ -191,6 +201,34 @@ class StationPage(unittest.TestCase):
         self.assertTrue(wait_for(lambda: self.shown_readings()["TTime"] == self.fetch_json("/now.json")["readings"]["TTime"]["text"], 6))
         shot = os.path.join(SHOTS, "web-page.png")
         self.browser.save_screenshot(shot)
+
+    def test_a_browser_without_the_newer_dom_calls_shows_the_station_live(self):
+        # What an old tablet's browser lacks: replaceChildren (2020), fetch and
+        # Promise.finally (2017-2018).
+        self.open_page_with("delete Element.prototype.replaceChildren; delete Document.prototype.replaceChildren;"
+                            "delete DocumentFragment.prototype.replaceChildren; delete window.fetch;"
+                            "delete Promise.prototype.finally;")
+        self.assertTrue(self.browser.execute_script("return typeof window.fetch === 'undefined'"))
+        self.assertTrue(wait_for(lambda: self.fetch_json("/now.json")["sent"], 30), self.stderr())
+        polls = lambda: int(self.browser.find_element("tag name", "body").get_attribute("data-polls"))
+        first = polls()
+        self.assertTrue(wait_for(lambda: polls() >= first + 2, 10), self.connection_line())
+        self.assertEqual(self.connection_line(), "")
+        # The lists are made anew from each answer.
+        self.assertTrue(wait_for(lambda: len(self.browser.find_elements("css selector", "#frames-sent li"))
+                                 == len(self.fetch_json("/now.json")["sent"]), 10))
+        self.assertTrue(wait_for(lambda: self.shown_readings()["TTime"]
+                                 == self.fetch_json("/now.json")["readings"]["TTime"]["text"], 6))
+
+    def test_a_script_error_is_told_as_one_not_as_a_silent_station(self):
+        self.open_page_with("var set = Element.prototype.setAttribute;"
+                            "Element.prototype.setAttribute = function (name, value) {"
+                            "  if (name === 'data-polls') throw new Error('the test broke the page');"
+                            "  return set.apply(this, arguments); };")
+        told = wait_for(lambda: self.connection_line(), 10)
+        self.assertIn("script", told)
+        self.assertIn("the test broke the page", told)
+        self.assertNotIn("does not answer", told)
 
 
 if __name__ == "__main__":

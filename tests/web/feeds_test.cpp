@@ -97,7 +97,8 @@ TEST_F(FeedsTest, MetricsAreTheReadingsInBaseUnitsAndTheCounters) {
            "skelvane_temperature_indoor_celsius 20",
            "skelvane_pressure_pascals 101320",
            "skelvane_humidity_outdoor_ratio 0.65",
-           "skelvane_rain_meters 0.003048",
+           "# TYPE skelvane_rain_meters_total counter",  // the station's running count
+           "skelvane_rain_meters_total 0.003048",
            "skelvane_wind_speed_meters_per_second 3.75514",
            "skelvane_records_taken_total 7",
            "skelvane_records_refused_total 2",
@@ -115,6 +116,8 @@ TEST_F(FeedsTest, MetricsAreTheReadingsInBaseUnitsAndTheCounters) {
     const std::string line = m.substr(at, end - at);
     if (line.starts_with("# TYPE ")) {
       lastType = line.substr(7, line.find(' ', 7) - 7);
+      // Only what never falls but at a reset is a counter, named so.
+      EXPECT_EQ(line.ends_with(" counter"), lastType.ends_with("_total")) << line;
     } else if (!line.starts_with("# HELP ")) {
       EXPECT_EQ(line.substr(0, line.find(' ')), lastType) << line;
       EXPECT_TRUE(line.starts_with("skelvane_")) << line;

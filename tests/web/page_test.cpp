@@ -57,7 +57,21 @@ TEST_F(PageTest, ReadingsStandInThePanelsOrderWithItsLabelsAndTexts) {
   for (const char* graph : {"pressure", "outdoor", "indoor", "wind"})
     At(page, std::string("<img id=\"graph-") + graph + "\" data-graph=\"" + graph + "\" src=\"/graph/" + graph + ".svg\"");
   At(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-  At(page, "fetch(\"/now.json\"");
+  At(page, "request.open(\"GET\", \"/now.json\", true)");
+}
+
+// The script runs on a browser of ten years ago: none of the calls and none of the
+// syntax that came later. The browser test runs it with the newer calls taken away.
+TEST_F(PageTest, TheScriptUsesNothingNewerThanTenYearsOfBrowsers) {
+  const std::string page = PageHtml(View);
+  const size_t from = At(page, "<script>");
+  const std::string script = page.substr(from, At(page, "</script>") - from);
+  for (const char* newer : {"replaceChildren", "fetch(", ".finally(", "Promise", ".then(", "=>", "`", "let ", "const ",
+                            "async ", "await ", ".append(", ".prepend(", ".remove()", ".forEach(", ".includes(",
+                            ".startsWith(", "?.", "??"})
+    EXPECT_EQ(script.find(newer), std::string::npos) << newer;
+  // A fault of the script is told as one.
+  At(script, "The page's script failed");
 }
 
 TEST_F(PageTest, FramesAreTextNewestFirstAndNothingComesFromOutside) {

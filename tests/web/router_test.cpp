@@ -83,6 +83,34 @@ TEST_F(RouterTest, AGraphDrawsTheDayAsked) {
   EXPECT_EQ(Get("/graph/outdoor.svg", {{"day", "tomorrow"}}).Status, 404);
 }
 
+// The page, its graphs and the day feeds name each graph in plain spelling; the graph
+// dialogs of the window keep their own captions (their tests check those).
+TEST_F(RouterTest, ThePageAndItsGraphsSpellTheirCaptionsRight) {
+  const struct {
+    const char* graph;
+    const char* caption;
+  } cases[] = {
+      {"pressure", "Barometric Pressure"},
+      {"outdoor", "Outdoor Temperature"},
+      {"indoor", "Indoor Temperature"},
+      {"wind", "Wind Speed"},
+  };
+  const std::string page = Get("/").Body;
+  const std::string today = Get("/today.json").Body;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.graph);
+    const std::string caption = c.caption;
+    EXPECT_NE(page.find("alt=\"" + caption + "\"><figcaption>" + caption + "</figcaption>"), std::string::npos);
+    const std::string svg = Get(std::string("/graph/") + c.graph + ".svg").Body;
+    EXPECT_NE(svg.find("<title>" + caption + "</title>"), std::string::npos) << svg.substr(0, 300);
+    EXPECT_NE(today.find("\"" + std::string(c.graph) + "\":{\"title\":\"" + caption + "\""), std::string::npos);
+  }
+  for (const char* misspelt : {"Barametric", "Teperature"}) {
+    EXPECT_EQ(page.find(misspelt), std::string::npos) << misspelt;
+    EXPECT_EQ(today.find(misspelt), std::string::npos) << misspelt;
+  }
+}
+
 TEST_F(RouterTest, AnyOtherPathIsNotFoundAndServesNothing) {
   // The working directory holds a profile, a log and a day file, as the station's does.
   TScratchDir dir;
@@ -114,6 +142,9 @@ TEST_F(RouterTest, AnyOtherPathIsNotFoundAndServesNothing) {
       "/SET26010.SKV",
       "/metrics/../metrics",
       "/\xff",
+      // A NUL as the server hands it on, still escaped.
+      "/now.json%00.svg",
+      "/graph/wind.svg%00",
   };
   for (const char* path : paths) {
     SCOPED_TRACE(path);

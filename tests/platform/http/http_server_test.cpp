@@ -131,6 +131,10 @@ TEST_F(HttpServer, AnswersGetAndHeadThroughTheHandlerAndRefusesOtherMethods) {
       {Get("/%2e%2e/SKELVANE.INI"), 200, true, "/../SKELVANE.INI", "", json},
       {Get("/%2E%2E%2fSKELVANE.INI"), 200, true, "/../SKELVANE.INI", "", json},
       {Get("http://station/../SKELVANE.INI"), 200, true, "http://station/../SKELVANE.INI", "", json},
+      // A NUL would end the path as a C string: it stays escaped, and the path whole.
+      {Get("/now.json%00.svg"), 200, true, "/now.json%00.svg", "", json},
+      {Get("/graph/wind%2esvg%00?day=yesterday%00x"), 200, true, "/graph/wind.svg%00", "yesterday%00x", json},
+      {Get("/now%2Ejson%0"), 200, true, "/now.json%0", "", json},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Request);
@@ -234,6 +238,31 @@ TEST_F(HttpServer, ClosesAClientThatTakesLongerThanTheTimeForARequest) {
   }
   Reply.Body = "ok";
   EXPECT_EQ(Exchange(Get("/")).Body, "ok");  // the server itself goes on
+}
+
+TEST_F(HttpServer, ARequestHeadHasAShortTimeOfItsOwn) {
+  THttpLimits limits;
+  limits.SecondsForHead = 1;
+  limits.SecondsPerRequest = 10;
+  Start(limits);
+  TRawClient slow(Server->Port());
+  const std::string head = "GET / HTTP/1.1\r\nHost: station\r\nX-Slow: " + std::string(200, 'a');
+  size_t sent = 0;
+  const auto start = TClock::now();
+  while (!slow.Pull() && TClock::now() - start < std::chrono::seconds(limits.SecondsPerRequest)) {
+    if (slow.SendSome(head.substr(sent % head.size(), 1)) == 1) ++sent;
+    RunFor(0.2);
+  }
+  EXPECT_TRUE(slow.Closed());
+  // The head's time and a tick of the supervisor, with room to spare.
+  EXPECT_LT(TClock::now() - start, std::chrono::milliseconds(2500));
+  EXPECT_TRUE(Seen.empty());
+  // A head sent at once is answered.
+  TRawClient kept(Server->Port());
+  ASSERT_TRUE(SendAll(kept, "GET /now.json HTTP/1.1\r\nHost: station\r\n\r\n"));
+  EXPECT_TRUE(RunUntil([&] { return kept.Pull() || Count(kept.Received(), Reply.Body) == 1; }, 1));
+  EXPECT_FALSE(kept.Closed());
+  EXPECT_EQ(Seen.size(), 1u);
 }
 
 TEST_F(HttpServer, GivesEachRequestOnAKeptConnectionItsOwnTimeAndClosesItWhenIdle) {
@@ -374,6 +403,9 @@ TEST(HttpServerStart, RefusesAnAddressItCannotOpenWithTheReason) {
       {"127.0.0.1:65536", "Cannot open the web page at 127.0.0.1:65536: give it as host:port, such as 127.0.0.1:8080"},
       {":8080", "Cannot open the web page at :8080: give it as host:port, such as 127.0.0.1:8080"},
       {"", "Cannot open the web page at : give it as host:port, such as 127.0.0.1:8080"},
+      {"::1:0", "Cannot open the web page at ::1:0: give an IPv6 address in brackets, such as [::1]:8080"},
+      {"::1:8080", "Cannot open the web page at ::1:8080: give an IPv6 address in brackets, such as [::1]:8080"},
+      {"::", "Cannot open the web page at ::: give it as host:port, such as 127.0.0.1:8080"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Address);
