@@ -11,5 +11,7 @@ struct TStationView;
 //   # TYPE skelvane_temperature_outdoor_celsius gauge
 //   skelvane_temperature_outdoor_celsius 22.5
 // A reading has no sample before the first record (nothing is known yet), nor when its
-// unit is none the conversion knows; the counters always have one.
+// unit is none the conversion knows; the counters always have one. Last come the time
+// of the last record taken (no sample before the first) and skelvane_records_arriving,
+// 1 while records arrive.
 std::string MetricsText(const TStationView& view);
