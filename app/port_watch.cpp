@@ -91,7 +91,7 @@ const char* TPortWatch::LossText() const {
   const bool tnc = Lost(TLinkKind::Tnc);
   if (station && tnc) return "WX station and TNC COM ports lost.  Readings are not live.";
   if (station) return "WX station COM port lost.  Readings are not live.";
-  if (Feed.Stale() && tnc) return "No records from WX station, TNC COM port lost.  Readings are not live.";
+  if (Feed.Stale() && tnc) return "No WX station records.  TNC COM port lost.";
   if (Feed.Stale()) return "No records from WX station.  Readings are not live.";
   if (tnc) return "TNC COM port lost.  Nothing is sent on the air.";
   return nullptr;
