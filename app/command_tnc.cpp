@@ -92,10 +92,10 @@ void TCommandTnc::Tick() {
       ConverseMode = 1;
     }
   } else if (At.Ticks.Count() >= StatusLineTicks) {
-    // Without the station its readings and its clock stand still: a report or a beacon
-    // stamped with them would pass stale weather off as live. They are due again once
-    // it is back.
-    if (At.Watch.Lost(TLinkKind::Station)) {
+    // Without the station's records (its port lost, or its records stopped) its readings
+    // and its clock stand still: a report or a beacon stamped with them would pass stale
+    // weather off as live. They are due again once it is back.
+    if (At.Watch.StationSilent()) {
       At.Status.SetText(At.Watch.LossText());
       At.Ticks.Restart();
     } else if (const std::string due = At.Schedule.NextDue(At.Wx, *Settings); !due.empty()) {

@@ -53,9 +53,9 @@ void TKissTnc::ReadFrames() {
 void TKissTnc::Tick() {
   ReadFrames();
   if (At.Ticks.Count() < StatusLineTicks) return;
-  // As with a command-mode TNC: nothing stamped with a lost station's readings, and
+  // As with a command-mode TNC: nothing stamped with a silent station's readings, and
   // nothing built while the TNC cannot take it or the settings cannot be carried.
-  if (At.Watch.Lost(TLinkKind::Station)) {
+  if (At.Watch.StationSilent()) {
     At.Status.SetText(At.Watch.LossText());
     At.Ticks.Restart();
     return;

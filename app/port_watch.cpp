@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/com_ports.h"
+#include "app/feed_watch.h"
 #include "platform/comm.h"
 #include "serial/comm_port.h"
 #include "ui/text_line.h"
@@ -83,11 +84,15 @@ bool TPortWatch::Watch(TLinkKind link, int16 index) {
   return true;
 }
 
+bool TPortWatch::StationSilent() const { return Lost(TLinkKind::Station) || Feed.Stale(); }
+
 const char* TPortWatch::LossText() const {
   const bool station = Lost(TLinkKind::Station);
   const bool tnc = Lost(TLinkKind::Tnc);
   if (station && tnc) return "WX station and TNC COM ports lost.  Readings are not live.";
   if (station) return "WX station COM port lost.  Readings are not live.";
+  if (Feed.Stale() && tnc) return "No WX station records.  TNC COM port lost.";
+  if (Feed.Stale()) return "No records from WX station.  Readings are not live.";
   if (tnc) return "TNC COM port lost.  Nothing is sent on the air.";
   return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "platform/types.h"
 
 class TComPorts;
+class TFeedWatch;
 struct TStationCounts;
 class TTextLine;
 
@@ -34,9 +35,9 @@ constexpr int16 ReopenTicks = TicksOf(ReopenSeconds * 1000u);
 
 class TPortWatch {
 public:
-  // Each loss is counted in counts.
-  TPortWatch(TComPorts& ports, TTextLine& status, TStationCounts& counts)
-      : Ports(ports), Status(status), Counts(counts) {}
+  // Each loss is counted in counts; feed tells whether the station's records arrive.
+  TPortWatch(TComPorts& ports, TTextLine& status, TStationCounts& counts, const TFeedWatch& feed)
+      : Ports(ports), Status(status), Counts(counts), Feed(feed) {}
 
   // Watches the link's port (index -1: none yet) for one tick; true on the tick on
   // which it works again.
@@ -46,10 +47,14 @@ public:
   // a new attempt, every ReopenSeconds while it is lost. True on the tick it works again.
   bool WatchLink(TLinkKind link, const std::string& name, bool down, const std::function<void()>& retry);
   bool Lost(TLinkKind link) const { return LossOf(link).Lost != 0; }
+  // The station's port is lost or its records have stopped: its readings and its clock
+  // stand still.
+  bool StationSilent() const;
   // The link is let go (another TNC was chosen): its loss, if any, is forgotten.
   void Forget(TLinkKind link) { LossOf(link) = {}; }
 
-  // What the status line shows while a port is lost, null while both work.
+  // What the status line shows while a port is lost or the station silent, null while
+  // both work.
   const char* LossText() const;
   // Shows text in the status line, or the loss while there is one.
   void ShowStatus(const char* text);
@@ -63,5 +68,6 @@ private:
   TComPorts& Ports;
   TTextLine& Status;  // not owned
   TStationCounts& Counts;
+  const TFeedWatch& Feed;
   TPortLoss Losses[2];
 };

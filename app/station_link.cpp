@@ -4,6 +4,7 @@
 #include "app/busy_guard.h"
 #include "app/day_report.h"
 #include "app/com_ports.h"
+#include "app/feed_watch.h"
 #include "app/graph_set.h"
 #include "app/port_watch.h"
 #include "app/tick_counter.h"
@@ -26,12 +27,14 @@ constexpr int LinesPerNotice = CommQueueBytes / StationRecordLength;
 // The most lines one search of a port takes in a tick: a queue's worth of bytes, each
 // a line at the worst, so that a station is found even among a flood of empty lines.
 constexpr int LinesPerSeek = CommQueueBytes;
+constexpr int SecondsPerMinute = 60;
 }  // namespace
 
 TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks,
-                           TWxData* wxData, TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts)
+                           TWxData* wxData, TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts,
+                           TFeedWatch& feed)
     : Owner(owner), Ports(ports), PortWatch(watch), Ticks(ticks), WxData(wxData), Readouts(readouts),
-      Graphs(graphs), Counts(counts) {}
+      Graphs(graphs), Counts(counts), Feed_(feed) {}
 
 int16 TStationLink::Seek() {
   for (int16 i = 0; i < ComPortCount; ++i) {
@@ -47,10 +50,31 @@ void TStationLink::StartFeed() { Ports[StationPort]->EnableNotification(StationR
 void TStationLink::Watch(bool running) {
   if (WatchBusy) return;
   TBusyGuard busy(WatchBusy);
+  if (StationPort >= 0) TellFeed(Feed_.Tick(), running);
   if (!PortWatch.Watch(TLinkKind::Station, StationPort)) return;
   PortWatch.ShowStatus("Found WX station COM port again.");
   if (running) Ticks.Restart();
   StartFeed();
+}
+
+// e.g.
+//   skelvane: COM1 (/dev/ttyUSB0): no record from the weather station for 2 minutes; nothing goes on the air until it sends again
+//   skelvane: COM1 (/dev/ttyUSB0): the weather station sends records again
+void TStationLink::TellFeed(TFeedChange change, bool running) {
+  switch (change) {
+    case TFeedChange::None: return;
+    case TFeedChange::Stopped:
+      TellOnStderr(StationPort, "no record from the weather station for " +
+                                    std::to_string(StaleAfterSeconds / SecondsPerMinute) +
+                                    " minutes; nothing goes on the air until it sends again");
+      PortWatch.ShowStatus("");  // the silence stands there until records come back
+      return;
+    case TFeedChange::Back:
+      TellOnStderr(StationPort, "the weather station sends records again");
+      PortWatch.ShowStatus("WX station sends records again.");
+      if (running) Ticks.Restart();
+      return;
+  }
 }
 
 void TStationLink::OnCommNotify(int16 device, uint16 bits) {
@@ -105,6 +129,7 @@ void TStationLink::OnCommNotify(int16 device, uint16 bits) {
     }
   }
   if (!taken) return;
+  Feed_.Taken();
   // Each finished slot goes to disk at once, so a crash or power cut costs at most the
   // slot in progress.
   if (slotDone) Save(0, 0);

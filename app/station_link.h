@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The weather station's link: its port, found by the first valid record on any port;
 // the feed that takes every complete record into the weather state when the driver
-// says enough bytes wait; the day file kept on disk; the port's loss and return.
+// says enough bytes wait; the day file kept on disk; the port's loss and return, and
+// the silence of a station whose line stays open.
 #pragma once
 #include "platform/types.h"
 
 class TComPorts;
+class TFeedWatch;
+enum class TFeedChange;
 struct TStationCounts;
 class TGraphSet;
 class TPortWatch;
@@ -17,7 +20,7 @@ class TWxData;
 class TStationLink {
 public:
   TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks, TWxData* wxData,
-               TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts);
+               TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts, TFeedWatch& feed);
 
   // The first port on which a valid record arrived since the last tick, or -1. The
   // lines of the other ports are dropped.
@@ -26,8 +29,9 @@ public:
   void Found(int16 port) { StationPort = port; }
   void StartFeed();
 
-  // The station is watched on every tick, even one held up by a dialog. running: the
-  // search is over, so the news of the return stands until the next summary line.
+  // The station is watched on every tick, even one held up by a dialog: its port, and
+  // whether its records arrive. running: the search is over, so the news of a return
+  // stands until the next summary line.
   void Watch(bool running);
 
   // The feed: runs whenever a record's worth of bytes waits on the station's port.
@@ -42,12 +46,16 @@ public:
   void SaveBeforeLoss();
 
   int16 Port() const { return StationPort; }
+  // Whether records arrive, and the time of the last one taken.
+  const TFeedWatch& Feed() const { return Feed_; }
   int16 DayFileOpen() const { return DayFileOpen_; }
   bool FeedBusy() const { return NotifyBusy != 0; }
 
 private:
   // Saves a day as SaveDayReport does, and counts the save.
   int16 Save(int which, int report);
+  // Tells a change of the feed once, on standard error and in the status line.
+  void TellFeed(TFeedChange change, bool running);
   TWindow* Owner;  // not owned; owns the boxes
   TComPorts& Ports;
   TPortWatch& PortWatch;
@@ -56,6 +64,7 @@ private:
   TReadoutPanel& Readouts;
   TGraphSet& Graphs;
   TStationCounts& Counts;
+  TFeedWatch& Feed_;
   int16 StationPort = -1;
   int16 DayFileOpen_ = 0;  // 1 once today's file has been continued or begun
   int16 NotifyBusy = 0;

@@ -49,10 +49,10 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   // A fixed size: no sizing border and no maximize box.
   Attr.Style = WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
   Ports_ = std::make_unique<TComPorts>(this);
-  Watch = std::make_unique<TPortWatch>(*Ports_, *StatusLine_, Counters_.Counts);
+  Watch = std::make_unique<TPortWatch>(*Ports_, *StatusLine_, Counters_.Counts, Feed_);
   Graphs_ = std::make_unique<TGraphSet>(*this, *WxData_);
   Station_ = std::make_unique<TStationLink>(this, *Ports_, *Watch, Ticks, WxData_, *Readouts_, *Graphs_,
-                                            Counters_.Counts);
+                                            Counters_.Counts, Feed_);
   Search_ = std::make_unique<TTncSearch>(*Ports_, *Station_, *StatusLine_, Ticks);
   Schedule_ = std::make_unique<TAirSchedule>();
   Choice_ = std::make_unique<TTncChoice>();
@@ -338,6 +338,8 @@ TStationView TStationWindow::View() const {
   if (station >= 0 && (*Ports_)[station]) view.Counts.LinesDropped = (*Ports_)[station]->LinesDropped;
   view.Sent = Counters_.Sent.Frames();
   view.Heard = Counters_.Heard.Frames();
+  view.Feed = Feed_.State();
+  view.LastRecordTime = Feed_.LastRecordTime();
   return view;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 
+#include "app/feed_watch.h"
 #include "app/station_counters.h"
 #include "app/tick_counter.h"
 #include "platform/window.h"
@@ -100,6 +101,7 @@ private:
   int16 TickBusy_ = 0;
   TTickCounter Ticks;
   TStationCounters Counters_;
+  TFeedWatch Feed_;  // the station link's, read by the port watch and the page
   TWxData* WxData_ = nullptr;       // owned
   TReadoutPanel* Readouts_ = nullptr;  // owned
   TTextLine* StatusLine_ = nullptr;  // owned

@@ -77,5 +77,13 @@ std::string MetricsText(const TStationView& view) {
     Head(out, c.Name, c.Help, "counter");
     out += std::string(c.Name) + " " + std::to_string(view.Counts.*c.Count) + "\n";
   }
+  // How fresh the readings are: a station whose records stop leaves its gauges as they
+  // were, so these tell a live reading from a frozen one.
+  constexpr const char* LastRecord = "skelvane_last_record_timestamp_seconds";
+  Head(out, LastRecord, "When the last station record was taken, in seconds since 1970.", "gauge");
+  if (view.LastRecordTime != 0) out += std::string(LastRecord) + " " + std::to_string(view.LastRecordTime) + "\n";
+  constexpr const char* Arriving = "skelvane_records_arriving";
+  Head(out, Arriving, "1 while station records arrive; 0 before the first and once they have stopped.", "gauge");
+  out += std::string(Arriving) + (view.Feed == TFeedState::Fresh ? " 1\n" : " 0\n");
   return out;
 }

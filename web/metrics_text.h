@@ -13,5 +13,6 @@ struct TStationView;
 // The readings are gauges but the rain, the station's running count, which is a
 // counter (skelvane_rain_meters_total). A reading has no sample before the first
 // record (nothing is known yet), nor when its unit is none the conversion knows; the
-// counters always have one.
+// counters always have one. Last come the time of the last record taken (no sample
+// before the first) and skelvane_records_arriving, 1 while records arrive.
 std::string MetricsText(const TStationView& view);

@@ -80,6 +80,7 @@ constexpr const char* PageScript = R"HTML(<script>
     setText("summary", now.summary);
     var last = now.lastRecord || "";
     setText("last-record", last || "none yet");
+    document.getElementById("last-record").className = now.feed === "stale" ? "stale" : "";
     setFrames("frames-sent", now.sent);
     setFrames("frames-heard", now.heard);
     if (last !== body.getAttribute("data-last-record")) {
@@ -148,7 +149,9 @@ std::string PageHtml(const TStationView& view) {
   }
   out += "</div>\n<div class=\"line\" id=\"status\">" + MarkupText(view.Status) + "</div>\n";
   out += "<div class=\"line\" id=\"summary\">" + MarkupText(view.Summary) + "</div>\n";
-  out += "<p>Last record: <span id=\"last-record\">" + MarkupText(last.empty() ? "none yet" : last) +
+  const char* lastClass = view.Feed == TFeedState::Stale ? " class=\"stale\"" : "";
+  out += "<p>Last record: <span id=\"last-record\"" + std::string(lastClass) + ">" +
+         MarkupText(last.empty() ? "none yet" : last) +
          "</span> <span id=\"connection\"></span></p>\n";
   out += "<h2>Today</h2>\n<div class=\"graphs\">\n";
   for (const TGraphKind& kind : GraphKinds) {

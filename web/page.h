@@ -7,7 +7,8 @@
 //                    a .label with the panel's label and
 //   reading-<name>   the reading's text as the panel shows it ("72.5F")
 //   status           the status line        summary      the last daily summary line
-//   last-record      the time of the last record ("2026-12-25 14:05", or "none yet")
+//   last-record      the time of the last record ("2026-12-25 14:05", or "none yet"),
+//                    of class "stale" once records have stopped
 //   graph-<kind>     the <img> of today's graph: pressure, outdoor, indoor, wind
 //   frames-sent      <ol> of the last frames sent, newest first, one <li> each
 //   frames-heard     <ol> of the last frames heard, newest first

@@ -15,6 +15,16 @@ namespace {
 // The graphs' values are tenths of their unit.
 constexpr int SlotDecimals = 1;
 
+// The feed's state as /now.json names it.
+const char* FeedName(TFeedState state) {
+  switch (state) {
+    case TFeedState::Waiting: return "waiting";
+    case TFeedState::Fresh: return "fresh";
+    case TFeedState::Stale: return "stale";
+  }
+  return "waiting";
+}
+
 std::string TextOrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
 
 std::string Reading(const TWxData& wx, int index) {
@@ -67,7 +77,8 @@ std::string NowJson(const TStationView& view) {
     out += Reading(wx, i);
   }
   out += "},\"status\":" + JsonString(view.Status) + ",\"summary\":" + JsonString(view.Summary) +
-         ",\"lastRecord\":" + TextOrNull(LastRecordText(wx)) + ",\"sent\":" + Frames(view.Sent) +
+         ",\"lastRecord\":" + TextOrNull(LastRecordText(wx)) + ",\"feed\":" + JsonString(FeedName(view.Feed)) +
+         ",\"sent\":" + Frames(view.Sent) +
          ",\"heard\":" + Frames(view.Heard) + "}\n";
   return out;
 }

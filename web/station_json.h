@@ -16,11 +16,13 @@ class TWxData;
 //   {"readings":{"TDate":{"label":"Date","text":"12/25"},
 //     "TTempO":{"label":"O temp","text":"72.5F","value":72.5,"unit":"F"},...},
 //    "status":"Sending beacon string","summary":"Today pressure: Max=1017 Min=1003 Avg=1010",
-//    "lastRecord":"2026-12-25 14:05",
+//    "lastRecord":"2026-12-25 14:05","feed":"fresh",
 //    "sent":[{"time":"14:05","text":"@251405z..."}],"heard":[{"time":"14:06","text":"N0CALL>APRS:..."}]}
 // The readings are in the panel's order; "value" is null before the first record, and
 // the date and time readings have neither "value" nor "unit". lastRecord is null
-// before the first record, a frame's time null when it came before it.
+// before the first record, a frame's time null when it came before it. feed is
+// "waiting" for the first record, "fresh" while records arrive, "stale" once they have
+// stopped.
 std::string NowJson(const TStationView& view);
 
 // /today.json and /yesterday.json, e.g.

@@ -29,6 +29,10 @@ struct TStationCounts {
   std::uint64_t PortLosses = 0;      // the station's or the TNC's link lost
 };
 
+// Whether the station's records arrive: none yet since the station was found, arriving,
+// or stopped while its line stays open (none for the last two minutes).
+enum class TFeedState { Waiting, Fresh, Stale };
+
 struct TStationView {
   const TWxData* Wx = nullptr;  // not owned; never null when routed
   std::string Status;           // the status line
@@ -36,4 +40,6 @@ struct TStationView {
   TStationCounts Counts;
   std::vector<TFrameSeen> Sent;   // oldest first
   std::vector<TFrameSeen> Heard;  // oldest first
+  TFeedState Feed = TFeedState::Waiting;
+  std::int64_t LastRecordTime = 0;  // the computer's time of the last record, s since 1970; 0: none
 };

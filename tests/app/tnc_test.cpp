@@ -3,6 +3,7 @@
 // command interpreter answering on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +17,10 @@
 #include "tools/sim/tnc_sim.h"
 #include "ui/text_line.h"
 #include "tests/support/files.h"
+#include "tests/web/json_query.h"
+#include "web/metrics_text.h"
+#include "web/page.h"
+#include "web/station_json.h"
 #include "web/station_view.h"
 
 namespace {
@@ -468,6 +473,80 @@ TEST_F(Tnc, LostStationHoldsReportsBackUntilItReturns) {
   Pump();
   ASSERT_TRUE(TickUntil(tnc, 12, [&] { return !tnc.OnAir.empty(); }));
   EXPECT_EQ(tnc.OnAir[0].rfind("N0CALL>APRS,WIDE2-2:/111002/", 0), 0u) << tnc.OnAir[0];
+}
+
+// A station that stops sending while its line stays open is told once, holds the air
+// with its frozen readings, and is told again when its records come back; the page and
+// /metrics tell the same.
+TEST_F(Tnc, SilentStationIsToldOnceHoldsTheAirAndIsToldAgainWhenItSends) {
+  std::unique_ptr<TTestPty> pty;
+  std::unique_ptr<TTncPeer> tnc;
+  ASSERT_NO_FATAL_FAILURE(ConverseBehindALink(pty, tnc));
+  const auto now = [] { return std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch()).count(); };
+  const auto before = now();
+  StationSends(601);
+  const auto after = now();
+  int quietTicks = 0;
+  // What the program writes meanwhile is served at each check below.
+  const auto tick = [&] {
+    Tick();
+    ++quietTicks;
+  };
+  while (tnc->OnAir.size() < 2 && quietTicks < 30) {  // the report, then the beacon
+    tick();
+    tnc->Serve();
+  }
+  ASSERT_EQ(tnc->OnAir.size(), 2u);
+  const auto hasLine = [](const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+  };
+  const std::string fresh = MetricsText(Win->View());
+  EXPECT_TRUE(hasLine(fresh, "skelvane_records_arriving 1")) << fresh;
+  const std::string stampName = "\nskelvane_last_record_timestamp_seconds ";
+  const size_t stamp = fresh.find(stampName);
+  ASSERT_NE(stamp, std::string::npos) << fresh;
+  const long long taken = std::stoll(fresh.substr(stamp + stampName.size()));
+  EXPECT_GE(taken, before);
+  EXPECT_LE(taken, after);
+  EXPECT_EQ(Win->Station().Feed().LastRecordTime(), taken);
+
+  testing::internal::CaptureStderr();
+  while (quietTicks < StaleAfterTicks - 1) tick();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not yet: " << quietTicks << " ticks";
+  EXPECT_FALSE(Win->Station().Feed().Stale());
+  // Everything falls due (as when the service's profile is completed meanwhile), but
+  // nothing goes out with the readings of minute 601.
+  Win->Schedule().NextWxReport = -1;
+  Win->Schedule().NextBeacon = -1;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 60; ++i) tick();
+  tnc->Serve();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "skelvane: COM1 (" + Com[0]->Path() +
+                "): no record from the weather station for 2 minutes; nothing goes on the air until it sends "
+                "again\n");
+  EXPECT_EQ(tnc->OnAir.size(), 2u);
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "No records from WX station.  Readings are not live.");
+  EXPECT_TRUE(Win->Station().Feed().Stale());
+  EXPECT_EQ(Win->Station().Feed().LastRecordTime(), taken);
+  const TStationView silent = Win->View();
+  EXPECT_TRUE(hasLine(MetricsText(silent), "skelvane_records_arriving 0"));
+  EXPECT_TRUE(hasLine(MetricsText(silent), "skelvane_last_record_timestamp_seconds " + std::to_string(taken)));
+  EXPECT_EQ(JsonQuery(NowJson(silent), "[d['feed'], d['status']]"),
+            R"(["stale", "No records from WX station.  Readings are not live."])");
+  EXPECT_NE(PageHtml(silent).find("<span id=\"last-record\" class=\"stale\">"), std::string::npos);
+
+  testing::internal::CaptureStderr();
+  StationSends(602);
+  tick();
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "WX station sends records again.");
+  EXPECT_EQ(JsonQuery(NowJson(Win->View()), "d['feed']"), R"("fresh")");
+  EXPECT_TRUE(hasLine(MetricsText(Win->View()), "skelvane_records_arriving 1"));
+  ASSERT_TRUE(TickUntil(*tnc, 12, [&] { return tnc->OnAir.size() > 2; }));
+  EXPECT_EQ(tnc->OnAir[2].rfind("N0CALL>APRS,WIDE2-2:/111002/", 0), 0u) << tnc->OnAir[2];
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "skelvane: COM1 (" + Com[0]->Path() + "): the weather station sends records again\n");
 }
 
 // A TNC seen back in command mode while the program thinks it is in converse mode (a
