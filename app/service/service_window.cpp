@@ -25,7 +25,7 @@ void TServiceWindow::EvTimer(int id) {
   if (id != SupervisorTimerId || CloseRequested()) return;
   TellFinds();
   Hold.Tick(*this);
-  // Once a minute at most while the records come: their time is in it.
+  // Told when it changes: a link's state, or the minute of the last record.
   if (std::string now = ServiceStatus(*this); now != Status) {
     Status = std::move(now);
     service::NotifyStatus(Status.c_str());
