@@ -356,7 +356,7 @@ TEST_F(ServiceE2E, ATncSwitchedOnAfterTheStartIsFoundByASearchOfTheNextMinute) {
   EXPECT_EQ(Service->Stop(SIGTERM), 0);
 }
 
-TEST_F(ServiceE2E, SighupTakesUpTheBeaconTextAndTheWebAddressAndSaysWhatItTook) {
+TEST_F(ServiceE2E, SighupTakesUpTheBeaconTextTheWebAddressAndTheTncKindAndSaysWhatItTook) {
   const std::string before =
       "[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=WIDE1-1\nLatitude=4903.50N\nLongitude=07201.75W\n"
       "PositInterval=0\nBeaconInterval=1\nPersonalBeacon=";
@@ -384,6 +384,15 @@ TEST_F(ServiceE2E, SighupTakesUpTheBeaconTextAndTheWebAddressAndSaysWhatItTook) 
 
   ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
   ASSERT_TRUE(Said("SKELVANE.INI: nothing changed\n", 10000)) << ReadFile(Err);
+  EXPECT_EQ(Count(ReadFile(Err), "Web page at"), 1u) << ReadFile(Err);
+
+  // The TNC kind, taken up as the TNC kind dialog does: a KISS TNC over TCP where
+  // nobody listens (port 1 of the loopback) is looked for, the page stays where it is.
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary)
+      << before << "After\nHttpAddress=127.0.0.1:0\nTncMode=KISS\nKissPort=127.0.0.1:1\n";
+  ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
+  ASSERT_TRUE(Said("SKELVANE.INI: took TncMode=KISS, KissPort=127.0.0.1:1\n", 10000)) << ReadFile(Err);
+  EXPECT_TRUE(Said("127.0.0.1:1: the TNC is gone", 10000)) << ReadFile(Err);
   EXPECT_EQ(Count(ReadFile(Err), "Web page at"), 1u) << ReadFile(Err);
   EXPECT_EQ(Service->Stop(SIGTERM), 0);
 }
