@@ -36,6 +36,13 @@ TD3WindowAttr TextLineAttr(int16 y, int16 h, const char* className) {
   constexpr int16 TextLineWidth = 454;  // pixels, one less than the window\'s width
   return FramedWindowAttr(0, y, TextLineWidth, h, className);
 }
+
+// A port that is there, probed so that an absent one raises no box.
+bool Present(int16 index) {
+  const auto n = static_cast<uint16>(index + 1);
+  return TPortMask(n, n).Mask != 0;
+}
+constexpr const char NoPortsText[] = "There are no available COM ports.  No Wx station!";
 }  // namespace
 
 TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
@@ -100,24 +107,56 @@ void TStationWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (!LockDirectory()) return;
   Web_->Start(ProfilePathIn(""));
-  TPortMask mask(1, ComPortCount);
-  // A KISS TNC's port is named, never searched: it is left to the TNC link.
   *Choice_ = ReadTncChoice(ProfilePathIn(""));
-  if (Choice_->KissComIndex() >= 0) mask.Mask &= static_cast<uint16>(~(1u << Choice_->KissComIndex()));
-  if (mask.Mask == 0) {
-    MessageBox(this, "There are no available COM ports.  No Wx station!", "Error",
-               MB_OK | MB_ICONSTOP);
-    CloseWindow();
-    return;
+  const uint16 mask = FreePorts();
+  if (mask == 0) {
+    StationNotFound(NoPortsText);
+    if (CloseRequested()) return;
+  } else {
+    ScanState_ = SeekStation;
+    PortsLeft_ = Ports_->OpenAll(mask);
   }
-  ScanState_ = SeekStation;
-  PortsLeft_ = Ports_->OpenAll(mask.Mask);
   if (!SetTimer(SupervisorTimerId, TickPeriodMs)) {
     MessageBox(this, "There are no available Windows Timers.  Skelvane cannot continue!",
                "Error", MB_OK | MB_ICONSTOP);
+    SetExitCode(1);
     CloseWindow();
     return;
   }
+  if (ScanState_ == SeekStation) StatusLine_->SetText("Scanning for WX station COM port.");
+}
+
+// A KISS TNC's port is named, never searched: it is left to the TNC link.
+uint16 TStationWindow::FreePorts() const {
+  uint16 mask = 0;
+  for (int16 i = 0; i < ComPortCount; ++i)
+    if (i != Choice_->KissComIndex() && Present(i)) mask = static_cast<uint16>(mask | (1u << i));
+  return mask;
+}
+
+// The window program ends; unattended, the ports close and the search begins again in
+// a few seconds, while the links that need no station (the web page) stay up.
+void TStationWindow::StationNotFound(const char* text) {
+  MessageBox(this, text, "Error", MB_OK | MB_ICONSTOP);
+  if (!Unattended()) {
+    CloseWindow();
+    return;
+  }
+  for (int16 i = 0; i < ComPortCount; ++i) Ports_->Close(i);
+  PortsLeft_ = 0;
+  ScanState_ = AwaitStation;
+  StationSearchIn_ = StationSearchAgainTicks;
+  StatusLine_->SetText("Wx station not found.  Looking again.");
+}
+
+// Without a free port yet, the wait begins again: the box was raised when it began.
+void TStationWindow::SeekStationAgain() {
+  StationSearchIn_ = StationSearchAgainTicks;
+  const uint16 mask = FreePorts();
+  if (mask == 0) return;
+  ScanState_ = SeekStation;
+  PortsLeft_ = Ports_->OpenAll(mask);
+  Ticks.Restart();
   StatusLine_->SetText("Scanning for WX station COM port.");
 }
 
@@ -130,15 +169,23 @@ void TStationWindow::OnTimer() {
   if (TickBusy_) return;
   TBusyGuard busy(TickBusy_);
 
+  if (ScanState_ == AwaitStation) {
+    if (--StationSearchIn_ <= 0) SeekStationAgain();
+    return;
+  }
+  if (ScanState_ == Running && TncSearchIn_ > 0 && --TncSearchIn_ == 0) {
+    SearchTncAgain();
+    return;
+  }
+
   // Timeout phase.
   if (Ticks.Count() >= SearchTimeoutTicks) {
     if (ScanState_ == SeekStation) {
-      MessageBox(this, "Wx station was not found!", "Error", MB_OK | MB_ICONSTOP);
-      CloseWindow();
+      StationNotFound("Wx station was not found!");
       return;
     }
     if (ScanState_ == SeekTnc) {
-      if (!Search_->NextSpeed()) ScanState_ = Running;
+      if (!Search_->NextSpeed()) NoTncFound();
       return;
     }
     if (Ticks.Count() == StatusLineTicks) Watch->ShowStatus("");
@@ -173,7 +220,7 @@ void TStationWindow::StationFound(int16 port) {
     KissChosen();
   } else if (PortsLeft_ == 0) {
     StatusLine_->SetText("Found WX station COM port.  No TNC port.");
-    ScanState_ = Running;
+    NoTncFound();
     Ticks.Restart();
   } else {
     StatusLine_->SetText("Found WX station COM port.  Scanning for TNC COM port.");
@@ -182,6 +229,13 @@ void TStationWindow::StationFound(int16 port) {
     Search_->Start();
   }
   Station_->StartFeed();
+}
+
+// Unattended, the search for a command-mode TNC begins again in a minute, and so on
+// until one answers.
+void TStationWindow::NoTncFound() {
+  ScanState_ = Running;
+  if (Unattended()) TncSearchIn_ = TncSearchAgainTicks;
 }
 
 // The TNC's further lines of this tick are dropped.
@@ -234,6 +288,7 @@ void TStationWindow::EvCommand(int id) {
     case CM_TNCINFO: OnTncInfo(); break;
     case CM_USERDATA: OnUserData(); break;
     case CM_TNCKIND: OnTncKind(); break;
+    case CM_TNCSEARCH: OnTncSearch(); break;
     case CM_EXIT: CloseWindow(); break;
     default: break;
   }
@@ -264,6 +319,17 @@ void TStationWindow::OnTncKind() {
   if (EditTncKind(this, Station_->Port())) TncChosen(ReadTncChoice(ProfilePathIn("")));
 }
 
+// Settings / Search for TNC: the search of the start again (a KISS TNC is taken up
+// again), for a TNC switched on later; nothing while a search still runs.
+void TStationWindow::OnTncSearch() {
+  if (ScanState_ != Running) return;
+  DropTnc();
+  if (Choice_->Mode == TTncMode::Kiss)
+    KissChosen();
+  else
+    SearchTncAgain();
+}
+
 namespace {
 bool SameTnc(const TTncChoice& a, const TTncChoice& b) {
   return a.Mode == b.Mode && a.Wire == b.Wire && a.ComIndex == b.ComIndex && a.Baud == b.Baud && a.Host == b.Host &&
@@ -278,6 +344,8 @@ void TStationWindow::TncChosen(const TTncChoice& choice) {
   if (SameTnc(*Choice_, choice) && (Tnc_ || ScanState_ != Running)) return;
   const int16 oldKissPort = Choice_->KissComIndex();
   *Choice_ = choice;
+  // The station search to come leaves the KISS TNC's port out.
+  if (ScanState_ == AwaitStation) return;
   const int16 kissPort = choice.KissComIndex();
   if (ScanState_ == SeekStation) {
     // The station is sought on every port but the KISS TNC's; the rest waits for it.
@@ -303,24 +371,29 @@ void TStationWindow::TncChosen(const TTncChoice& choice) {
 void TStationWindow::DropTnc() {
   const int16 port = Tnc_ ? Tnc_->Port() : -1;
   Tnc_.reset();
+  TncSearchIn_ = 0;
   if (port >= 0) Ports_->Close(port);
   Watch->Forget(TLinkKind::Tnc);
   EnableMenuItem(CM_TNCINFO, false);
   EnableMenuItem(CM_USERDATA, false);
 }
 
-// Every port but the station's is a candidate again, opened as at set-up.
+// Every port there but the station's is a candidate again, opened as at set-up.
 void TStationWindow::SearchTncAgain() {
+  TncSearchIn_ = 0;
   PortsLeft_ = 0;
   for (int16 i = 0; i < ComPortCount; ++i) {
     if (i == Station_->Port()) continue;
-    if (!(*Ports_)[i]) Ports_->Reopen(i, OpeningSpeed);
+    if (!(*Ports_)[i]) {
+      if (!Present(i)) continue;
+      Ports_->Reopen(i, OpeningSpeed);
+    }
     ++PortsLeft_;
   }
   Ticks.Restart();
   if (PortsLeft_ == 0) {
     StatusLine_->SetText("No TNC port.");
-    ScanState_ = Running;
+    NoTncFound();
     return;
   }
   StatusLine_->SetText("Scanning for TNC COM port.");

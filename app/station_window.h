@@ -28,8 +28,9 @@ class TWebLink;
 class TWxData;
 struct TStationView;
 
-// What the tick seeks: the station first, then the TNC; then both links run.
-enum TScanState : int16 { Running = 0, SeekStation = 1, SeekTnc = 2 };
+// What the tick seeks: the station first, then the TNC; then both links run. Unattended,
+// a station search that gave up waits a little and begins again.
+enum TScanState : int16 { Running = 0, SeekStation = 1, SeekTnc = 2, AwaitStation = 3 };
 
 class TStationWindow : public TWindow {
 public:
@@ -76,6 +77,17 @@ public:
   bool TncLost() const;
   TAprsConfig* Config() const;
   int16 ConverseMode() const;
+  const TTncChoice& Choice() const { return *Choice_; }
+  // Ticks until the next search for a command-mode TNC, 0 while none is due.
+  int16 TncSearchDue() const { return TncSearchIn_; }
+  // The operator chose the TNC anew: the link of the moment is let go and the TNC chosen
+  // taken up, while the schedule carries on.
+  void TncChosen(const TTncChoice& choice);
+
+protected:
+  // Nobody is there to start the program again: a search that gave up begins again
+  // (the station's every few seconds, the TNC's every minute) instead of ending there.
+  virtual bool Unattended() const { return false; }
 
 private:
   bool LockDirectory();
@@ -84,11 +96,14 @@ private:
   void KissChosen();
   // What a TNC link works with.
   TTncSurroundings Surroundings();
-  // The operator chose the TNC anew: the link of the moment is let go and the TNC chosen
-  // taken up, while the schedule carries on.
-  void TncChosen(const TTncChoice& choice);
+  // The COM ports there to be searched for the station (bit 0 COM1).
+  uint16 FreePorts() const;
+  void StationNotFound(const char* text);
+  void SeekStationAgain();
+  void NoTncFound();
   void DropTnc();
   void SearchTncAgain();
+  void OnTncSearch();
   void OnOpen();
   void OnSave();
   void OnAbout();
@@ -99,6 +114,8 @@ private:
   TScanState ScanState_ = Running;
   int16 PortsLeft_ = 0;  // open ports not known as the station's
   int16 TickBusy_ = 0;
+  int16 StationSearchIn_ = 0;  // ticks, while AwaitStation
+  int16 TncSearchIn_ = 0;      // ticks, unattended and without a command-mode TNC
   TTickCounter Ticks;
   TStationCounters Counters_;
   TFeedWatch Feed_;  // the station link's, read by the port watch and the page

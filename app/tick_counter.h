@@ -13,6 +13,10 @@ constexpr int16 TicksOf(unsigned ms) { return static_cast<int16>(ms / TickPeriod
 constexpr int16 SearchTimeoutTicks = TicksOf(2000);
 // A status line stands for 5 s before the next one, and strings go out at most that often.
 constexpr int16 StatusLineTicks = TicksOf(5000);
+// Unattended, a station search that gave up begins again after 3 s, a TNC search after
+// a minute (the radio often comes up after the computer).
+constexpr int16 StationSearchAgainTicks = TicksOf(3000);
+constexpr int16 TncSearchAgainTicks = TicksOf(60 * 1000u);
 // The count stops here, far above every test made of it, so it stays in 16 bits.
 constexpr int16 TickCountLimit = 1000;
 

@@ -34,6 +34,11 @@ std::string ReadHttpAddress(const std::string& profilePath) {
 // e.g. "skelvane: Web page at http://127.0.0.1:8080/"
 void TWebLink::Start(const std::string& profilePath) {
   const std::string address = ReadHttpAddress(profilePath);
+  // The page at another address: the old one closes first, its port may be the new one's.
+  if (Server_) {
+    Server_.reset();
+    Tell("Web page closed");
+  }
   if (address.empty()) return;
   std::string error;
   Server_ = StartHttpServer(

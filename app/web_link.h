@@ -23,7 +23,8 @@ public:
   explicit TWebLink(std::function<TStationView()> view) : View(std::move(view)) {}
 
   // Reads the address from the profile and opens the server there, with one line on
-  // standard error saying where the page is or why it is not.
+  // standard error saying where the page is or why it is not. A page already open
+  // closes first (and says so): the service opens it anew when the address changed.
   void Start(const std::string& profilePath);
   // On the supervisor tick: the server closes clients over their time.
   void Poll();

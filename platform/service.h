@@ -24,5 +24,7 @@ void AnswerDialogs(std::function<void(TDialog&)> fn);
 
 // Tells the service manager that the service has started its work; nothing without one.
 void NotifyReady();
+// Tells the service manager what the service is doing, one line it shows as is.
+void NotifyStatus(const char* text);
 
 }  // namespace service

@@ -15,6 +15,7 @@ constexpr int CM_GRAPHWIND = 203;
 constexpr int CM_TNCINFO = 210;
 constexpr int CM_USERDATA = 211;
 constexpr int CM_TNCKIND = 212;
+constexpr int CM_TNCSEARCH = 213;
 constexpr int CM_HELPABOUT = 299;
 
 void RegisterSkelvaneResources();

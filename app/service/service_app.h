@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The service's application: the station window on the service backend, started again
-// every few seconds while there is no station, and rebuilt when the port mapping changes.
+// The service's application: the station window on the service backend, rebuilt when
+// the port mapping changes; SIGHUP takes up what changed in the profile.
 #pragma once
 #include <string>
 
 #include "app/service/air_hold.h"
 #include "app/service/port_map.h"
+#include "app/service/profile_keys.h"
 #include "app/station_app.h"
-
-// Seconds between two attempts to find the station when one has given up.
-constexpr unsigned StationRetrySeconds = 3;
 
 class TServiceApp : public TStationApp {
 public:
@@ -22,6 +20,6 @@ private:
   void Hangup();
   TPortMap Ports;
   TAirHold Hold;
-  bool StationFound = false;
+  TProfileKeys Keys;  // the profile as last read
   bool Rebuild = false;
 };

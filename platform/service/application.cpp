@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/service.h"
 #include "platform/service/notify.h"
@@ -30,6 +31,9 @@ void OnSignal(int sig) {
     if (gHangup) gHangup();
     return;
   }
+  // Said once, ahead of the day's save: the service manager then knows the wait is
+  // the stop's, not a hang.
+  if (!gStop) service::Notify("STOPPING=1");
   gStop = true;
   if (gApp && gApp->MainWindow) gApp->MainWindow->CloseWindow();
 }
@@ -71,6 +75,9 @@ void NotifyReady() {
   if (!told) Notify("READY=1");
   told = true;
 }
+
+// Written: "STATUS=station COM1, TNC COM2, last record 2026-12-25 14:05 (station clock)"
+void NotifyStatus(const char* text) { Notify(("STATUS=" + std::string(text)).c_str()); }
 }  // namespace service
 
 TApplication::TApplication(const char* name) : Name(name) {

@@ -10,8 +10,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <regex>
 #include <string>
@@ -19,6 +21,7 @@
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/station_run.h"
+#include "tests/platform/http/raw_client.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -33,6 +36,31 @@ size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+// The status of a GET to the page on the loopback; 0 when no reply came within 2 s.
+int GetStatus(uint16 port, const std::string& path) {
+  TRawClient client(port);
+  std::string request = "GET " + path + " HTTP/1.1\r\nHost: station\r\nConnection: close\r\n\r\n";
+  for (int i = 0; i < 200 && !client.Closed(); ++i) {
+    if (!request.empty()) {
+      const long sent = client.SendSome(request);
+      if (sent < 0) return 0;
+      request.erase(0, static_cast<size_t>(sent));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    client.Pull();
+  }
+  return ParseReply(client.Received()).Status;
+}
+
+// The port of the last "Web page at http://127.0.0.1:PORT/" line; 0 for none.
+uint16 PagePort(const std::string& err) {
+  static const std::regex line("Web page at http://127\\.0\\.0\\.1:(\\d+)/");
+  uint16 port = 0;
+  for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it)
+    port = static_cast<uint16>(std::stoi((*it)[1]));
+  return port;
 }
 
 struct ServiceE2E : ::testing::Test {
@@ -256,3 +284,145 @@ TEST_F(ServiceE2E, TheWatchdogIsFedFromTheLoopAndAStoppedLoopIsSeenAsHung) {
 }
 
 }  // namespace
+
+namespace {
+
+// The datagrams that came within ms, until one of them satisfies done.
+std::vector<std::string> CollectUntil(TNotifySocket& notify, int ms, const std::function<bool(const std::string&)>& done) {
+  std::vector<std::string> got;
+  WaitFor(ms, [&] {
+    char buf[512];
+    const ssize_t n = recv(notify.Fd, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    got.emplace_back(buf, static_cast<size_t>(n));
+    return done(got.back());
+  });
+  return got;
+}
+
+bool Has(const std::vector<std::string>& got, const std::string& what) {
+  return std::find(got.begin(), got.end(), what) != got.end();
+}
+
+}  // namespace
+
+TEST_F(ServiceE2E, WithNoStationThePageStaysUpAndEachStateIsToldOnce) {
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary) << "[Skelvane]\nHttpAddress=127.0.0.1:0\n";
+  // COM1 is a line that sends nothing, until the station is plugged in behind its link.
+  TTestPty silent;
+  const std::string link = Dir.Path() + "/station-by-id";
+  PointLink(link, silent.Path());
+  StartService(link, "/nonexistent/com2");
+  ASSERT_TRUE(Said("skelvaned: no weather station yet; looking for it every 3 s", 15000)) << ReadFile(Err);
+  const uint16 port = PagePort(ReadFile(Err));
+  ASSERT_NE(port, 0) << ReadFile(Err);
+  // Ten seconds of searches that give up, two or three of them: the page answers all along.
+  int asked = 0, answered = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    ++asked;
+    if (GetStatus(port, "/metrics") == 200) ++answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(answered, asked);
+  std::string err = ReadFile(Err);
+  EXPECT_EQ(Count(err, "Web page at"), 1u) << err;
+  EXPECT_EQ(Count(err, "no weather station yet"), 1u) << err;
+  EXPECT_EQ(Count(err, "Wx station was not found!"), 1u) << err;
+
+  StartStation();
+  PointLink(link, Station->Path());
+  ASSERT_TRUE(Said("skelvaned: found the weather station on COM1 (" + link + ")", 20000)) << ReadFile(Err);
+  EXPECT_EQ(GetStatus(port, "/now.json"), 200);
+  err = ReadFile(Err);
+  EXPECT_EQ(Count(err, "Web page at"), 1u) << err;
+  EXPECT_EQ(Service->Stop(SIGTERM), 0);
+}
+
+TEST_F(ServiceE2E, ATncSwitchedOnAfterTheStartIsFoundByASearchOfTheNextMinute) {
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary) << Profile;
+  StartStation({"--interval-ms", "150", "--speed", "20"});
+  // The TNC's adapter is not there at the start, as after a power cut the radio comes
+  // up after the computer.
+  const std::string link = Dir.Path() + "/tnc-by-id";
+  StartService(Station->Path(), link);
+  ASSERT_TRUE(Said("skelvaned: found the weather station on COM1", 20000)) << ReadFile(Err);
+  ASSERT_TRUE(Said("skelvaned: no TNC yet; looking for it on the free COM ports every 60 s", 10000)) << ReadFile(Err);
+  StartTnc();
+  PointLink(link, Tnc->Path());
+  ASSERT_TRUE(Said("skelvaned: found the TNC on COM2 (" + link + ")", 90000)) << ReadFile(Err);
+  ASSERT_TRUE(WaitFor(60000, [&] { return !OnAir().empty(); })) << ReadFile(Record) << ReadFile(Err);
+  EXPECT_EQ(Count(ReadFile(Err), "no TNC yet"), 1u) << ReadFile(Err);
+  EXPECT_EQ(Service->Stop(SIGTERM), 0);
+}
+
+TEST_F(ServiceE2E, SighupTakesUpTheBeaconTextTheWebAddressAndTheTncKindAndSaysWhatItTook) {
+  const std::string before =
+      "[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=WIDE1-1\nLatitude=4903.50N\nLongitude=07201.75W\n"
+      "PositInterval=0\nBeaconInterval=1\nPersonalBeacon=";
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary) << before << "Before\n";
+  StartStation({"--interval-ms", "150", "--speed", "20"});
+  StartTnc();
+  StartService(Station->Path(), Tnc->Path());
+  const auto beaconWith = [&](const std::string& text) {
+    for (const auto& line : OnAir())
+      if (line.ends_with("/Skelvane v0.1:" + text)) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(60000, [&] { return beaconWith("Before"); })) << ReadFile(Monitor) << ReadFile(Err);
+  EXPECT_EQ(Count(ReadFile(Err), "Web page at"), 0u);
+
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary)
+      << before << "After\nHttpAddress=127.0.0.1:0\n";
+  ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
+  ASSERT_TRUE(Said("skelvaned: " + Dir.Path() + "/SKELVANE.INI: took PersonalBeacon=After, HttpAddress=127.0.0.1:0\n",
+                   10000))
+      << ReadFile(Err);
+  ASSERT_TRUE(WaitFor(5000, [&] { return PagePort(ReadFile(Err)) != 0; })) << ReadFile(Err);
+  EXPECT_EQ(GetStatus(PagePort(ReadFile(Err)), "/metrics"), 200);
+  ASSERT_TRUE(WaitFor(30000, [&] { return beaconWith("After"); })) << ReadFile(Monitor);
+
+  ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
+  ASSERT_TRUE(Said("SKELVANE.INI: nothing changed\n", 10000)) << ReadFile(Err);
+  EXPECT_EQ(Count(ReadFile(Err), "Web page at"), 1u) << ReadFile(Err);
+
+  // The TNC kind, taken up as the TNC kind dialog does: a KISS TNC over TCP where
+  // nobody listens (port 1 of the loopback) is looked for, the page stays where it is.
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary)
+      << before << "After\nHttpAddress=127.0.0.1:0\nTncMode=KISS\nKissPort=127.0.0.1:1\n";
+  ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
+  ASSERT_TRUE(Said("SKELVANE.INI: took TncMode=KISS, KissPort=127.0.0.1:1\n", 10000)) << ReadFile(Err);
+  EXPECT_TRUE(Said("127.0.0.1:1: the TNC is gone", 10000)) << ReadFile(Err);
+  EXPECT_EQ(Count(ReadFile(Err), "Web page at"), 1u) << ReadFile(Err);
+  EXPECT_EQ(Service->Stop(SIGTERM), 0);
+}
+
+TEST_F(ServiceE2E, ASecondInstanceIsNeverReadyAndTheFirstTellsItsLinksItsLastRecordAndItsStop) {
+  TNotifySocket first(Dir.Path() + "/first.sock"), second(Dir.Path() + "/second.sock");
+  StartStation({"--interval-ms", "150", "--speed", "20"});
+  StartService(Station->Path(), "/nonexistent/com2", {{"NOTIFY_SOCKET", first.Path}});
+  std::vector<std::string> got = CollectUntil(first, 20000, [](const std::string& m) {
+    return m.starts_with("STATUS=station COM1") && m.find("last record 20") != std::string::npos;
+  });
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "READY=1");
+  EXPECT_TRUE(std::regex_match(got.back(), std::regex("STATUS=station COM1, looking for the TNC, last record "
+                                                      "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d \\(station clock\\)")))
+      << got.back();
+  // Told when it changes, not on every tick: the station's clock moves a minute every 3 s.
+  got = first.Collect(4000);
+  EXPECT_LE(std::count_if(got.begin(), got.end(), [](const std::string& m) { return m.starts_with("STATUS="); }), 3)
+      << got.size();
+
+  // The second in the same directory is refused by the lock, and was never ready.
+  TChild refused({ServicePath(), "--ports", Ports}, {{"NOTIFY_SOCKET", second.Path}}, Dir.Path(), "",
+                 Dir.Path() + "/second.err");
+  EXPECT_EQ(refused.Wait(10000), 1) << ReadFile(Dir.Path() + "/second.err");
+  EXPECT_FALSE(Has(second.Collect(500), "READY=1"));
+
+  ASSERT_EQ(kill(Service->Pid(), SIGTERM), 0);
+  got = CollectUntil(first, 5000, [](const std::string& m) { return m == "STOPPING=1"; });
+  EXPECT_TRUE(Has(got, "STOPPING=1"));
+  EXPECT_EQ(Service->Wait(10000), 0) << ReadFile(Err);
+  Service.reset();
+}

@@ -19,7 +19,7 @@ constexpr const char Usage[] =
     "  --version     show the version and end\n"
     "\n"
     "SIGTERM and SIGINT save the day and end (status 0, 1 when the save failed); SIGHUP\n"
-    "reads SKELVANE.INI and the ports file again.\n";
+    "reads SKELVANE.INI and the ports file again and takes up what changed.\n";
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/service/profile_keys.h"
+
+#include "app/web_link.h"
+#include "aprs/aprs_config.h"
+#include "aprs/tnc_choice.h"
+#include "platform/profile.h"
+
+namespace {
+// Room for the longest value of any key (a KISS port's host name).
+constexpr int ValueBytes = KissPortSize;
+}  // namespace
+
+const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
+    {"Callsign", TKeyUse::Station},
+    {"UnprotoPath", TKeyUse::Station},
+    {"Latitude", TKeyUse::Station},
+    {"Longitude", TKeyUse::Station},
+    {"PersonalBeacon", TKeyUse::Air},
+    {"PositInterval", TKeyUse::Air},
+    {"BeaconInterval", TKeyUse::Air},
+    {"ReportLayout", TKeyUse::Air},
+    {TncModeKey, TKeyUse::TncKind},
+    {KissPortKey, TKeyUse::TncKind},
+    {KissBaudKey, TKeyUse::TncKind},
+    {HttpAddressKey, TKeyUse::WebPage},
+}};
+
+TProfileKeys TProfileKeys::Read(const std::string& path) {
+  TProfileKeys keys;
+  for (int i = 0; i < ProfileKeyCount; ++i) {
+    char buf[ValueBytes];
+    GetPrivateProfileString(ProfileSection, ProfileKeys[i].Name, "", buf, sizeof buf, path.c_str());
+    keys.Values[i] = buf;
+  }
+  return keys;
+}
+
+TKeyChanges CompareKeys(const TProfileKeys& before, const TProfileKeys& after) {
+  TKeyChanges changes;
+  for (int i = 0; i < ProfileKeyCount; ++i) {
+    if (before.Values[i] == after.Values[i]) continue;
+    changes.Uses |= static_cast<unsigned>(ProfileKeys[i].Use);
+    if (!changes.Text.empty()) changes.Text += ", ";
+    changes.Text += std::string(ProfileKeys[i].Name) + "=" + after.Values[i];
+  }
+  return changes;
+}
