@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/service/service_status.h"
 
+#include "app/feed_watch.h"
+#include "app/station_link.h"
 #include "app/station_window.h"
 #include "app/tnc_link.h"
 #include "aprs/tnc_choice.h"
@@ -11,7 +13,8 @@ std::string ComName(int16 index) { return "COM" + std::to_string(index + 1); }
 
 std::string StationState(const TStationWindow& w) {
   if (w.StationPort() < 0) return "looking for the station";
-  return "station " + ComName(w.StationPort()) + (w.StationLost() ? " lost" : "");
+  const char* state = w.StationLost() ? " lost" : w.Station().Feed().Stale() ? " silent" : "";
+  return "station " + ComName(w.StationPort()) + state;
 }
 
 std::string TncState(const TStationWindow& w) {

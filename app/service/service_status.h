@@ -6,5 +6,6 @@
 
 class TStationWindow;
 
-// e.g. "station COM1, TNC COM2, last record 2026-12-25 14:05 (station clock)"
+// e.g. "station COM1, TNC COM2, last record 2026-12-25 14:05 (station clock)"; a station
+// whose line is open but whose records stopped is "silent".
 std::string ServiceStatus(const TStationWindow& window);

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "app/feed_watch.h"
 #include "app/service/profile_keys.h"
 #include "app/service/service_status.h"
 #include "aprs/aprs_config.h"
@@ -62,6 +63,8 @@ TEST_F(ServiceStatusLine, SaysEachLinksStateAndTheLastRecordsTime) {
   ASSERT_TRUE(TickUntil(tnc, 10, [&] { return Win->ConverseMode() == 1; }));
   StationSends(601);
   EXPECT_EQ(ServiceStatus(*Win), "station COM1, TNC COM2, last record 2026-04-11 10:01 (station clock)");
+  for (int i = 0; i < StaleAfterTicks + 1; ++i) Tick();
+  EXPECT_EQ(ServiceStatus(*Win), "station COM1 silent, TNC COM2, last record 2026-04-11 10:01 (station clock)");
   Com[0]->Hangup();
   Pump();
   Tick();

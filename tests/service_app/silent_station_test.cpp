@@ -14,16 +14,17 @@
 #include "platform/service.h"
 #include "tests/app/tnc_peer.h"
 
-// The headless backend has no service manager to tell that the service is ready.
+// The headless backend has no service manager to tell that the service is ready, or
+// what it is doing.
 void service::NotifyReady() {}
+void service::NotifyStatus(const char*) {}
 
 namespace {
 
 struct ServiceSilence : TncAppTest {
   TAirHold Hold;
-  bool Found = false;
   void StartService() {
-    Win = std::make_unique<TServiceWindow>(Hold, Found);
+    Win = std::make_unique<TServiceWindow>(Hold);
     Win->Create();
   }
 };
