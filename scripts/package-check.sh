@@ -145,8 +145,6 @@ cat >"$home/.config/skelvane/ports" <<EOF
 # written by package-check
 COM1 = $station
 COM2=$work/plain-file
-COM3=/dev/null/none
-COM4=/dev/null/none
 EOF
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/xvfb.display" 2>"$work/xvfb.log" &
 pids+=($!)
@@ -205,7 +203,7 @@ wait_for 10 grep -q /dev/ "$work/svc-tnc.out" || fail "the TNC simulator did not
 svc_station=$(head -n 1 "$work/svc-station.out")
 svc_tnc=$(head -n 1 "$work/svc-tnc.out")
 chown skelvane "$svc_station" "$svc_tnc"
-printf 'COM1=%s\nCOM2=%s\nCOM3=/dev/null/none\nCOM4=/dev/null/none\n' "$svc_station" "$svc_tnc" >"$work/svc-ports"
+printf 'COM1=%s\nCOM2=%s\n' "$svc_station" "$svc_tnc" >"$work/svc-ports"
 chmod 644 "$work/svc-ports"
 chmod 755 "$work"
 (cd "$state" && exec setpriv --reuid=skelvane --regid=skelvane --init-groups \

@@ -116,7 +116,7 @@ tnc=$(inside head -n 1 /run/tnc.out)
 # adapter to dialout.
 inside chown skelvane "$station" "$tnc"
 inside mkdir -p /etc/skelvane /var/lib/skelvane
-printf 'COM1=%s\nCOM2=%s\nCOM3=/dev/null/none\nCOM4=/dev/null/none\n' "$station" "$tnc" >"$root/etc/skelvane/ports"
+printf 'COM1=%s\nCOM2=%s\n' "$station" "$tnc" >"$root/etc/skelvane/ports"
 printf '[Skelvane]\nCallsign=N0CALL-13\nUnprotoPath=WIDE2-1\nLatitude=4903.50N\nLongitude=07201.75W\nHttpAddress=127.0.0.1:8080\n' \
   >"$root/var/lib/skelvane/SKELVANE.INI"
 inside chown -R skelvane:skelvane /var/lib/skelvane
