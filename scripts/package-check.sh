@@ -267,6 +267,9 @@ systemd_lifecycle() {
   nspawn_wait_for 20 running || fail "the service did not start: $(inside journalctl -u skelvane --no-pager | tail)"
   local before after
   before=$(main_pid)
+  # No ports file: no port opened, and said so.
+  inside journalctl -u skelvane -o cat | grep -q "^skelvaned: cannot read the ports file /etc/skelvane/ports .*: opening no COM port" \
+    || fail "no ports file, and the journal does not say so: $(inside journalctl -u skelvane --no-pager | tail)"
   inside sh -c 'echo "the operator'\''s" >/var/lib/skelvane/kept.txt'
   echo "enabled and running as process $before; upgrade to $version+1"
   inside apt-get install -y -q "/root/$upgrade" >>"$work/nspawn-apt.log" 2>&1 || fail "the upgrade: $(tail -n 20 "$work/nspawn-apt.log")"
