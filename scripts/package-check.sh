@@ -12,7 +12,7 @@
 #     and that a mapped port it could not use is named on standard error;
 #  5. checks the service's unit and user, and runs skelvaned as that user against the
 #     installed simulators;
-#  6. removes the package and checks that none of its files is left;
+#  6. removes and purges the package and checks that none of its files is left;
 #  7. under a real systemd (a Debian 12 booted in a container, see nspawn.sh): installs
 #     it, enables and starts the service, upgrades it and sees the service restarted
 #     with the new program, removes it and sees the service stopped with its data and
@@ -231,6 +231,10 @@ rm -rf "$state"
 step "remove it"
 mapfile -t files < <(dpkg-query -L skelvane)
 dpkg -r skelvane >/dev/null
+# Its maintainer scripts stay until the purge, which removes what an enable made.
+status=$(dpkg-query -W -f='${Status}' skelvane 2>/dev/null || true)
+[ "$status" = "deinstall ok config-files" ] || fail "after the removal, known to dpkg as: $status"
+dpkg --purge skelvane >/dev/null
 status=$(dpkg-query -W -f='${Status}' skelvane 2>/dev/null || true)
 case $status in *not-installed* | "") ;; *) fail "still known to dpkg as: $status" ;; esac
 left=0
