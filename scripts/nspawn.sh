@@ -41,7 +41,15 @@ nspawn_boot() {
   cp /etc/resolv.conf "$nspawn_root/etc/resolv.conf"
   # No machined on a host without systemd: nothing to register with. The host's network
   # is shared, so apt-get inside reaches the archive.
-  systemd-nspawn -q -D "$nspawn_root" -M "$machine" --register=no --keep-unit -b --console=pipe \
+  local run=()
+  if ! mountpoint -q /; then
+    # In a chroot "/" is no mount point, which nspawn cannot make a slave of: it runs in
+    # a mount namespace of its own whose root is a bind mount of this one.
+    mkdir -p /run/skelvane-nspawn-root
+    run=(unshare --mount --propagation unchanged sh -c
+         'mount --rbind / /run/skelvane-nspawn-root && mount --make-rprivate /run/skelvane-nspawn-root && cd /run/skelvane-nspawn-root && exec chroot . "$@"' sh)
+  fi
+  "${run[@]}" systemd-nspawn -q -D "$nspawn_root" -M "$machine" --register=no --keep-unit -b --console=pipe \
     >"$nspawn_work/boot.log" 2>&1 </dev/null &
   nspawn=$!
   nspawn_wait_for 30 nspawn_leader >/dev/null || fail "the container did not start: $(tail -n 20 "$nspawn_work/boot.log")"
@@ -57,7 +65,8 @@ nspawn_leader() {
   child=$(awk '{print $1}' "/proc/$nspawn/task/$nspawn/children" 2>/dev/null) || return 1
   [ -n "$child" ] && [ "$(cat "/proc/$child/comm" 2>/dev/null)" = systemd ] && echo "$child"
 }
-inside() { nsenter -t "$nspawn_pid1" -a "$@"; }
+# The target's root too: from within a chroot entering its mount namespace keeps ours.
+inside() { nsenter -t "$nspawn_pid1" -a -r -w "$@"; }
 nspawn_booted() { case $(inside systemctl is-system-running 2>/dev/null) in running | degraded) return 0 ;; esac; return 1; }
 
 nspawn_stop() {
