@@ -39,8 +39,6 @@ nspawn_boot() {
   cp -a "$base" "$nspawn_root"
   echo "$machine" >"$nspawn_root/etc/hostname"
   cp /etc/resolv.conf "$nspawn_root/etc/resolv.conf"
-  # No machined on a host without systemd: nothing to register with. The host's network
-  # is shared, so apt-get inside reaches the archive.
   local run=()
   if ! mountpoint -q /; then
     # In a chroot "/" is no mount point, which nspawn cannot make a slave of: it runs in
@@ -49,6 +47,8 @@ nspawn_boot() {
     run=(unshare --mount --propagation unchanged sh -c
          'mount --rbind / /run/skelvane-nspawn-root && mount --make-rprivate /run/skelvane-nspawn-root && cd /run/skelvane-nspawn-root && exec chroot . "$@"' sh)
   fi
+  # No machined on a host without systemd: nothing to register with. The host's network
+  # is shared, so apt-get inside reaches the archive.
   "${run[@]}" systemd-nspawn -q -D "$nspawn_root" -M "$machine" --register=no --keep-unit -b --console=pipe \
     >"$nspawn_work/boot.log" 2>&1 </dev/null &
   nspawn=$!
