@@ -269,7 +269,7 @@ systemd_lifecycle() {
 
   inside systemctl enable --now $unit || fail "systemctl enable --now: $(inside journalctl -u skelvane --no-pager | tail)"
   nspawn_wait_for 20 running || fail "the service did not start: $(inside journalctl -u skelvane --no-pager | tail)"
-  local before after
+  local before after exe
   before=$(main_pid)
   # No ports file: no port opened, and said so.
   inside journalctl -u skelvane -o cat | grep -q "^skelvaned: cannot read the ports file /etc/skelvane/ports .*: opening no COM port" \
@@ -280,7 +280,9 @@ systemd_lifecycle() {
   nspawn_wait_for 20 running || fail "not running after the upgrade: $(inside journalctl -u skelvane --no-pager | tail)"
   after=$(main_pid)
   [ "$after" != "$before" ] || fail "the upgrade left the old process $before running"
-  inside readlink "/proc/$after/exe" | grep -qx /usr/bin/skelvaned || fail "process $after does not run the installed program"
+  # The new program, not a deleted one (from within a chroot the path may have a prefix).
+  exe=$(inside readlink "/proc/$after/exe")
+  case $exe in */usr/bin/skelvaned) ;; *) fail "process $after does not run the installed program: $exe" ;; esac
   [ "$(inside systemctl is-enabled $unit)" = enabled ] || fail "the upgrade disabled the service"
   echo "restarted by the upgrade: process $after"
 
