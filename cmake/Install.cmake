@@ -28,13 +28,14 @@ install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/docs F
 
 # The service: its unit where Debian 12 keeps the package units, its system user made
 # by systemd-sysusers (or useradd) in the package's postinst, and the unit left disabled.
+# The maintainer scripts are those Debian's helpers write for such a unit: stopped on
+# removal, restarted on an upgrade, its links removed on a purge.
 set(SKELVANE_SYSTEMD_UNIT_DIR /lib/systemd/system CACHE PATH "Where the systemd unit is installed")
 set(SKELVANE_SYSUSERS_DIR /usr/lib/sysusers.d CACHE PATH "Where the sysusers.d file is installed")
 install(FILES packaging/skelvane.service DESTINATION ${SKELVANE_SYSTEMD_UNIT_DIR})
 install(FILES packaging/skelvane.sysusers DESTINATION ${SKELVANE_SYSUSERS_DIR} RENAME skelvane.conf)
-# No postrm: dpkg would keep it after a removal, leaving the package known as
-# "config-files" until purged; systemd forgets the unit at its next reload.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst
+    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/prerm ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(SKELVANE_PACKAGE_MAINTAINER "Skelvane developers <skelvane@example.org>"

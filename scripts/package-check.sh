@@ -12,7 +12,11 @@
 #     and that a mapped port it could not use is named on standard error;
 #  5. checks the service's unit and user, and runs skelvaned as that user against the
 #     installed simulators;
-#  6. removes the package and checks that none of its files is left.
+#  6. removes and purges the package and checks that none of its files is left;
+#  7. under a real systemd (a Debian 12 booted in a container, see nspawn.sh): installs
+#     it, enables and starts the service, upgrades it and sees the service restarted
+#     with the new program, removes it and sees the service stopped with its data and
+#     user kept, and purges it and sees the enable link gone.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "package-check: run as root (it installs a package)" >&2; exit 2; }
@@ -23,6 +27,7 @@ fi
 
 step() { echo; echo "=== $*"; }
 fail() { echo "package-check: FAILED: $*" >&2; exit 1; }
+source "$repo/scripts/nspawn.sh"
 
 bash "$repo/scripts/deps.sh"
 export DEBIAN_FRONTEND=noninteractive
@@ -104,6 +109,7 @@ cleanup() {
   local p
   for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  nspawn_stop
 }
 trap cleanup EXIT
 
@@ -145,8 +151,6 @@ cat >"$home/.config/skelvane/ports" <<EOF
 # written by package-check
 COM1 = $station
 COM2=$work/plain-file
-COM3=/dev/null/none
-COM4=/dev/null/none
 EOF
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/xvfb.display" 2>"$work/xvfb.log" &
 pids+=($!)
@@ -205,7 +209,7 @@ wait_for 10 grep -q /dev/ "$work/svc-tnc.out" || fail "the TNC simulator did not
 svc_station=$(head -n 1 "$work/svc-station.out")
 svc_tnc=$(head -n 1 "$work/svc-tnc.out")
 chown skelvane "$svc_station" "$svc_tnc"
-printf 'COM1=%s\nCOM2=%s\nCOM3=/dev/null/none\nCOM4=/dev/null/none\n' "$svc_station" "$svc_tnc" >"$work/svc-ports"
+printf 'COM1=%s\nCOM2=%s\n' "$svc_station" "$svc_tnc" >"$work/svc-ports"
 chmod 644 "$work/svc-ports"
 chmod 755 "$work"
 (cd "$state" && exec setpriv --reuid=skelvane --regid=skelvane --init-groups \
@@ -227,6 +231,10 @@ rm -rf "$state"
 step "remove it"
 mapfile -t files < <(dpkg-query -L skelvane)
 dpkg -r skelvane >/dev/null
+# Its maintainer scripts stay until the purge, which removes what an enable made.
+status=$(dpkg-query -W -f='${Status}' skelvane 2>/dev/null || true)
+[ "$status" = "deinstall ok config-files" ] || fail "after the removal, known to dpkg as: $status"
+dpkg --purge skelvane >/dev/null
 status=$(dpkg-query -W -f='${Status}' skelvane 2>/dev/null || true)
 case $status in *not-installed* | "") ;; *) fail "still known to dpkg as: $status" ;; esac
 left=0
@@ -238,6 +246,71 @@ done
 [ "$left" -eq 0 ] || fail "files were left behind"
 [ ! -e /usr/libexec/skelvane ] || fail "/usr/libexec/skelvane was left behind"
 echo "removed: none of its ${#files[@]} paths is left"
+
+# What the maintainer scripts do to the service, where systemd runs it. $1: the package.
+systemd_lifecycle() {
+  local deb=$1 name version upgrade unit=skelvane.service
+  local link=/etc/systemd/system/multi-user.target.wants/skelvane.service
+  name=$(basename "$deb")
+  # The upgrade: the same package under a higher version.
+  version=$(dpkg-deb --field "$deb" Version)
+  rm -rf "$work/upgrade" && dpkg-deb -R "$deb" "$work/upgrade"
+  sed -i "s/^Version: .*/Version: $version+1/" "$work/upgrade/DEBIAN/control"
+  upgrade=skelvane_$version+1.deb
+  dpkg-deb -b "$work/upgrade" "$work/$upgrade" >/dev/null
+  nspawn_boot package-check
+  cp "$deb" "$work/$upgrade" "$nspawn_root/root/"
+  inside apt-get update -q >/dev/null
+  inside apt-get install -y -q "/root/$name" >"$work/nspawn-apt.log" 2>&1 || fail "apt-get: $(tail -n 20 "$work/nspawn-apt.log")"
+  [ "$(inside systemctl is-enabled $unit || true)" = disabled ] || fail "the service was enabled at install"
+  [ "$(inside systemctl is-active $unit || true)" = inactive ] || fail "the service was started at install"
+  running() { [ "$(inside systemctl is-active $unit || true)" = active ]; }
+  main_pid() { inside systemctl show -p MainPID --value $unit; }
+
+  inside systemctl enable --now $unit || fail "systemctl enable --now: $(inside journalctl -u skelvane --no-pager | tail)"
+  nspawn_wait_for 20 running || fail "the service did not start: $(inside journalctl -u skelvane --no-pager | tail)"
+  local before after exe
+  before=$(main_pid)
+  # No ports file: no port opened, and said so.
+  inside journalctl -u skelvane -o cat | grep -q "^skelvaned: cannot read the ports file /etc/skelvane/ports .*: opening no COM port" \
+    || fail "no ports file, and the journal does not say so: $(inside journalctl -u skelvane --no-pager | tail)"
+  inside sh -c 'echo "the operator'\''s" >/var/lib/skelvane/kept.txt'
+  echo "enabled and running as process $before; upgrade to $version+1"
+  inside apt-get install -y -q "/root/$upgrade" >>"$work/nspawn-apt.log" 2>&1 || fail "the upgrade: $(tail -n 20 "$work/nspawn-apt.log")"
+  nspawn_wait_for 20 running || fail "not running after the upgrade: $(inside journalctl -u skelvane --no-pager | tail)"
+  after=$(main_pid)
+  [ "$after" != "$before" ] || fail "the upgrade left the old process $before running"
+  # The new program, not a deleted one (from within a chroot the path may have a prefix).
+  exe=$(inside readlink "/proc/$after/exe")
+  case $exe in */usr/bin/skelvaned) ;; *) fail "process $after does not run the installed program: $exe" ;; esac
+  [ "$(inside systemctl is-enabled $unit)" = enabled ] || fail "the upgrade disabled the service"
+  echo "restarted by the upgrade: process $after"
+
+  inside apt-get remove -y -q skelvane >>"$work/nspawn-apt.log" 2>&1 || fail "apt-get remove: $(tail -n 20 "$work/nspawn-apt.log")"
+  ! running || fail "the service runs on after the removal"
+  ! inside test -e "/proc/$after" || fail "process $after runs on after the removal: $(inside cat "/proc/$after/cmdline" | tr '\0' ' ')"
+  inside dpkg-query -W -f='${Status}\n' skelvane | grep -qx "deinstall ok config-files" \
+    || fail "after the removal: $(inside dpkg-query -W -f='${Status}' skelvane)"
+  inside test -s /var/lib/skelvane/kept.txt || fail "the removal took the service's data"
+  inside getent passwd skelvane >/dev/null || fail "the removal took the user skelvane"
+  # As Debian keeps them: a reinstall finds the service enabled again.
+  inside test -L $link || fail "the removal took the enable link"
+  echo "removed: the service stopped; data, user and enable link kept"
+
+  inside apt-get purge -y -q skelvane >>"$work/nspawn-apt.log" 2>&1 || fail "apt-get purge: $(tail -n 20 "$work/nspawn-apt.log")"
+  ! inside test -L $link || fail "the purge left the enable link $link"
+  [ -z "$(inside systemctl list-unit-files --no-legend $unit)" ] || fail "systemd still knows $unit"
+  case $(inside dpkg-query -W -f='${Status}' skelvane 2>/dev/null || true) in *not-installed* | "") ;; *) fail "still known to dpkg after the purge" ;; esac
+  inside test -s /var/lib/skelvane/kept.txt || fail "the purge took the service's data"
+  inside getent passwd skelvane >/dev/null || fail "the purge took the user skelvane"
+  echo "purged: the enable link is gone; data and user kept"
+  echo "the service's journal:"
+  inside journalctl -u skelvane --no-pager -o cat | sed 's/^/  /'
+  nspawn_stop
+}
+
+step "under systemd: install, upgrade, remove and purge"
+systemd_lifecycle "$deb"
 
 echo
 echo "package-check: ok ($(basename "$deb"))"

@@ -17,15 +17,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 step() { echo; echo "=== $*"; }
 fail() { echo "systemd-check: FAILED: $*" >&2; exit 1; }
-wait_for() {  # seconds, command...: until the command succeeds
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do ((SECONDS < end)) || return 1; sleep 0.5; done
-}
-
-step "tools"
-command -v systemd-nspawn >/dev/null && command -v debootstrap >/dev/null \
-  || apt-get install -y -q --no-install-recommends systemd-container debootstrap >/dev/null
+wait_for() { nspawn_wait_for "$@"; }
+source "$repo/scripts/nspawn.sh"
 
 deb=${1:-}
 if [ -z "$deb" ]; then
@@ -42,55 +35,12 @@ fi
 [ -f "$deb" ] || fail "no package: $deb"
 echo "package: $deb"
 
-cache=${SKELVANE_NSPAWN_CACHE:-/var/cache/skelvane-systemd-check}
-base=$cache/bookworm
-if [ ! -x "$base/usr/lib/systemd/systemd" ]; then
-  step "a Debian 12 root with systemd (once, a few minutes)"
-  rm -rf "$base.part"
-  mkdir -p "$cache"
-  debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus bookworm "$base.part" \
-    http://deb.debian.org/debian >"$cache/debootstrap.log" 2>&1 || fail "debootstrap: see $cache/debootstrap.log"
-  mv "$base.part" "$base"
-fi
-
-work=$(mktemp -d /var/tmp/skelvane-systemd-check.XXXXXX)
-root=$work/root
-machine=skelvane-check-$$
-nspawn=
-cleanup() {
-  if [ -n "$nspawn" ] && kill -0 "$nspawn" 2>/dev/null; then
-    kill -TERM "$nspawn" 2>/dev/null || true   # nspawn asks the container's systemd to power off
-    for _ in $(seq 60); do kill -0 "$nspawn" 2>/dev/null || break; sleep 0.5; done
-    kill -KILL "$nspawn" 2>/dev/null || true
-  fi
-  [ -n "${KEEP:-}" ] && { echo "kept: $work"; return; }
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 step "boot it"
-cp -a "$base" "$root"
-echo "$machine" >"$root/etc/hostname"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+trap nspawn_stop EXIT
+nspawn_boot systemd-check
+root=$nspawn_root
+work=$nspawn_work
 cp "$deb" "$root/root/"
-# No machined on a host without systemd: nothing to register with. The host's network
-# is shared, so apt-get inside reaches the archive.
-systemd-nspawn -q -D "$root" -M "$machine" --register=no --keep-unit -b --console=pipe \
-  >"$work/boot.log" 2>&1 </dev/null &
-nspawn=$!
-# The container's PID 1 is nspawn's child once that child runs systemd.
-leader() {
-  local child
-  child=$(awk '{print $1}' "/proc/$nspawn/task/$nspawn/children" 2>/dev/null) || return 1
-  [ -n "$child" ] && [ "$(cat "/proc/$child/comm" 2>/dev/null)" = systemd ] && echo "$child"
-}
-wait_for 30 leader >/dev/null || fail "the container did not start: $(tail -n 20 "$work/boot.log")"
-pid1=$(leader)
-inside() { nsenter -t "$pid1" -a "$@"; }
-booted() { case $(inside systemctl is-system-running 2>/dev/null) in running | degraded) return 0 ;; esac; return 1; }
-wait_for 60 booted || fail "the container's systemd did not come up: $(inside systemctl is-system-running 2>&1)"
-echo "systemd in the container: $(inside systemctl is-system-running) ($(inside systemctl --version | head -n 1))"
-inside systemctl --failed --no-pager --no-legend || true
 
 step "install the package"
 inside apt-get update -q >/dev/null
@@ -116,7 +66,7 @@ tnc=$(inside head -n 1 /run/tnc.out)
 # adapter to dialout.
 inside chown skelvane "$station" "$tnc"
 inside mkdir -p /etc/skelvane /var/lib/skelvane
-printf 'COM1=%s\nCOM2=%s\nCOM3=/dev/null/none\nCOM4=/dev/null/none\n' "$station" "$tnc" >"$root/etc/skelvane/ports"
+printf 'COM1=%s\nCOM2=%s\n' "$station" "$tnc" >"$root/etc/skelvane/ports"
 printf '[Skelvane]\nCallsign=N0CALL-13\nUnprotoPath=WIDE2-1\nLatitude=4903.50N\nLongitude=07201.75W\nHttpAddress=127.0.0.1:8080\n' \
   >"$root/var/lib/skelvane/SKELVANE.INI"
 inside chown -R skelvane:skelvane /var/lib/skelvane

@@ -2,11 +2,19 @@
 #include "app/service/port_map.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
+// An empty SKELVANE_COMn names no device: the driver finds nothing there and opens
+// nothing, where an unset one would mean /dev/ttyS(n-1).
+constexpr char NoDevice[] = "";
+
 std::string VariableOf(int port) { return "SKELVANE_COM" + std::to_string(port); }
 
 std::string Trim(const std::string& s) {
@@ -27,45 +35,76 @@ int ParseLine(const std::string& line, std::string& path) {
   path = Trim(line.substr(eq + 1));
   return path.empty() ? 0 : name[3] - '0';
 }
+
+std::string Where(const std::string& name, int line) { return name + ":" + std::to_string(line) + ": "; }
+
+const char MapThem[] = "map them there, one COMn=/dev/... line each";
 }  // namespace
 
-TPortMap::TPortMap(std::string path) : File(std::move(path)) {
-  for (int n = 1; n <= ComPortCount; ++n) Fixed[n - 1] = std::getenv(VariableOf(n).c_str()) != nullptr;
+bool TPortFile::MapsAny() const {
+  for (const auto& d : Device)
+    if (!d.empty()) return true;
+  return false;
 }
 
-bool TPortMap::Reread() {
-  if (File.empty()) return false;
-  std::string mapped[ComPortCount];
-  std::ifstream in(File);
-  if (!in) {
-    if (!Missing) std::fprintf(stderr, "skelvaned: cannot read the ports file %s; COM ports as mapped before\n", File.c_str());
-    Missing = true;
-    return false;
-  }
-  Missing = false;
+TPortFile ParsePortFile(const std::string& text, const std::string& name) {
+  TPortFile file;
+  std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     line = Trim(line);
     if (line.empty() || line[0] == '#') continue;
     std::string path;
     const int port = ParseLine(line, path);
-    if (port == 0)
-      std::fprintf(stderr, "skelvaned: %s:%d: not a COMn=/dev/... line, ignored: %s\n", File.c_str(), number, line.c_str());
-    else
-      mapped[port - 1] = path;
+    if (port == 0) {
+      file.Problems.push_back(Where(name, number) + "not a COMn=/dev/... line, ignored: " + line);
+    } else if (file.Line[port - 1] != 0) {
+      file.Problems.push_back(Where(name, number) + "COM" + std::to_string(port) + " is mapped at line " +
+                              std::to_string(file.Line[port - 1]) + " already, ignored: " + line);
+    } else {
+      file.Device[port - 1] = path;
+      file.Line[port - 1] = number;
+    }
   }
+  if (!file.MapsAny())
+    file.Problems.push_back("the ports file " + name + " maps no COM port: opening none; " + MapThem);
+  return file;
+}
+
+TPortMap::TPortMap(std::string path) : File(std::move(path)) {
+  for (int n = 1; n <= ComPortCount; ++n) Fixed[n - 1] = std::getenv(VariableOf(n).c_str()) != nullptr;
+}
+
+void TPortMap::Tell(const std::string& problem) const {
+  const std::string line = "skelvaned: " + problem + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+bool TPortMap::Reread() {
+  if (File.empty()) return false;
+  TPortFile mapped;
+  std::ifstream in(File, std::ios::binary);
+  if (in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    mapped = ParsePortFile(text.str(), File);
+  } else {
+    Tell("cannot read the ports file " + File + " (" + std::strerror(errno) + "): opening no COM port; " + MapThem);
+  }
+  for (const auto& p : mapped.Problems) Tell(p);
   bool changed = false;
   for (int n = 1; n <= ComPortCount; ++n) {
     if (Fixed[n - 1]) continue;
+    const std::string& device = mapped.Device[n - 1];
+    std::error_code ec;
+    if (!device.empty() && !std::filesystem::exists(device, ec))
+      Tell(Where(File, mapped.Line[n - 1]) + "COM" + std::to_string(n) + " is mapped to " + device +
+           (ec ? ": " + ec.message() : ", which does not exist"));
+    const std::string want = device.empty() ? NoDevice : device;
     const std::string var = VariableOf(n);
     const char* now = std::getenv(var.c_str());
-    if (mapped[n - 1].empty()) {
-      if (now) {
-        unsetenv(var.c_str());
-        changed = true;
-      }
-    } else if (!now || mapped[n - 1] != now) {
-      setenv(var.c_str(), mapped[n - 1].c_str(), 1);
+    if (!now || want != now) {
+      setenv(var.c_str(), want.c_str(), 1);
       changed = true;
     }
   }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The menu's launcher (skelvane-start): it must make and enter the data directory,
-# take the COM ports from the ports file without overriding the environment, and
-# send the program's output to the log when there is no terminal. A stub stands in
+# take the COM ports from the ports file without overriding the environment, map every
+# port the file does not name to nothing (never the machine's /dev/ttyS*), name each
+# fault of the file in one line, and send the program's output to the log when there
+# is no terminal. A stub stands in
 # for the program and reports what it was given.
 # usage: launcher_test.sh CONFIGURED_LAUNCHER
 set -u
@@ -54,6 +56,34 @@ check "a last line without a newline counts" grep -qx "SKELVANE_COM4=/dev/last-l
 check "a line that is no mapping is told" grep -q "ports:6: not a COMn=/dev/... line, ignored: bogus line" "$log"
 check "COM12 is no COM port" grep -q "ports:7: .*ignored: COM12=/dev/x" "$log"
 check "COM12 maps nothing" bash -c "! grep -q SKELVANE_COM12 '$log'"
+
+# The file is the whole mapping. Each run: its name, the file (none: no file), the lines
+# the log must hold, and what the program gets.
+: >"$t/device-a"
+: >"$t/device-b"
+ports=$home/.config/skelvane/ports
+map_them="map them there, one COMn=/dev/... line each"
+unmapped="SKELVANE_COM1= SKELVANE_COM2= SKELVANE_COM3= SKELVANE_COM4="
+runs=(
+  "no file" "(none)" "skelvane-start: no ports file $ports: opening no COM port; $map_them" "$unmapped"
+  "an empty file" "# nothing yet\n\n" "skelvane-start: the ports file $ports maps no COM port: opening none; $map_them"
+  "$unmapped"
+  "a second line and a typo" "COM1=$t/device-a\nCOM2=/dev/serial/by-id/usb-FTDI_typo\ncom1 = $t/device-b\n"
+  "skelvane-start: $ports:3: COM1 is mapped at line 1 already, ignored: com1 = $t/device-b
+skelvane-start: $ports:2: COM2 is mapped to /dev/serial/by-id/usb-FTDI_typo, which does not exist"
+  "SKELVANE_COM1=$t/device-a SKELVANE_COM2=/dev/serial/by-id/usb-FTDI_typo SKELVANE_COM3= SKELVANE_COM4="
+)
+for ((i = 0; i < ${#runs[@]}; i += 4)); do
+  rm -rf "$home/.local/share/skelvane" "$ports"
+  [ "${runs[i + 1]}" = "(none)" ] || printf '%b' "${runs[i + 1]}" >"$ports"
+  env -i HOME="$home" PATH=/usr/bin:/bin "$t/prefix/libexec/skelvane/skelvane-start" </dev/null >/dev/null 2>&1
+  while IFS= read -r said; do
+    check "${runs[i]}: says $said" grep -qxF "$said" "$data/skelvane.log"
+  done <<<"${runs[i + 2]}"
+  for gets in ${runs[i + 3]}; do
+    check "${runs[i]}: the program gets $gets" grep -qxF "$gets" "$data/skelvane.log"
+  done
+done
 
 # XDG_DATA_HOME when absolute; a relative one is to be ignored.
 env -i HOME="$home" PATH=/usr/bin:/bin XDG_DATA_HOME="$t/xdg" \

@@ -25,6 +25,16 @@ done
 allowed=$(sed -n 's/^DeviceAllow=//p' "$unit" | awk '{print $1}' | sort | tr '\n' ' ')
 [ "$allowed" = "/dev/ptmx char-pts char-ttyACM char-ttyAMA char-ttyS char-ttyUSB " ] \
   || fail "devices allowed: $allowed"
+# A device group is found when the unit starts, and only once its driver is loaded: the
+# drivers of the groups a USB adapter brings are loaded before the unit starts.
+deps() { sed -n "s/^$1=//p" "$unit" | tr ' ' '\n'; }
+for group_driver in ttyUSB:usbserial ttyACM:cdc_acm; do
+  group=${group_driver%%:*}
+  loader=modprobe@${group_driver#*:}.service
+  grep -qx "DeviceAllow=char-$group rw" "$unit" || fail "the unit does not allow char-$group"
+  deps Wants | grep -qx "$loader" && deps After | grep -qx "$loader" \
+    || fail "char-$group is allowed, but its driver is not loaded before the unit starts ($loader)"
+done
 grep -q '^\[Install\]' "$unit" && grep -qx 'WantedBy=multi-user.target' "$unit" || fail "no WantedBy"
 
 # The exposure systemd gives it, against a unit that only starts the same program.

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/service/port_map.h"
 #include "app/service/profile_answer.h"
 #include "app/service/station_profile.h"
 #include "aprs/aprs_config.h"
 #include "aprs/fixed_text.h"
+#include "platform/comm.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
 #include "tests/support/files.h"
@@ -32,32 +36,61 @@ TEST(ServicePorts, TheFileMapsThePortsTheEnvironmentLeftOpenAndSaysWhenItChanged
   for (int n = 1; n <= 4; ++n) unsetenv(("SKELVANE_COM" + std::to_string(n)).c_str());
   setenv("SKELVANE_COM4", "/nonexistent/fixed", 1);  // the environment wins
   TPortMap map(dir.Path() + "/ports");
-  EXPECT_FALSE(map.Reread());  // no file yet: nothing changes
+  const std::string there = dir.Path() + "/device";  // stands for a device that exists
+  Write(there, "");
 
   const struct {
-    const char* File;
+    const char* File;  // null: no file
     bool Changed;
     const char* Com1;
     const char* Com2;
     const char* Com3;
+    std::vector<std::string> Said;  // after "skelvaned: ", one line each
   } steps[] = {
-      {"COM1=/nonexistent/a\n# a comment\n\n  com2 = /nonexistent/b  \nCOM4=/nonexistent/d\n", true,
-       "/nonexistent/a", "/nonexistent/b", "(unset)"},
-      {"COM1=/nonexistent/a\ncom2 = /nonexistent/b\n", false, "/nonexistent/a", "/nonexistent/b", "(unset)"},
-      // Not mapping lines: ignored (and told), the rest applies.
-      {"COM1=/nonexistent/a\nCOM9=/nonexistent/x\nCOM3\nCOM3=\nCOM2=/nonexistent/c\n", true, "/nonexistent/a",
-       "/nonexistent/c", "(unset)"},
-      // A port the file no longer names falls back to the driver's default.
-      {"COM3=/nonexistent/e\n", true, "(unset)", "(unset)", "/nonexistent/e"},
+      // No file, or one that maps nothing: no port at all, never the machine's /dev/ttyS*.
+      {nullptr, true, "", "", "",
+       {"cannot read the ports file @ports (No such file or directory): opening no COM port; map them there, "
+        "one COMn=/dev/... line each"}},
+      {"# nothing yet\n\n", false, "", "", "",
+       {"the ports file @ports maps no COM port: opening none; map them there, one COMn=/dev/... line each"}},
+      {"COM1=@device\n# a comment\n\n  com2 = @device  \nCOM4=/nonexistent/d\n", true, "@device", "@device", "",
+       {}},
+      {"COM1=@device\ncom2 = @device\n", false, "@device", "@device", "", {}},
+      // Not mapping lines and a second line for a port: ignored (and told), the rest applies.
+      {"COM1=@device\nCOM9=/nonexistent/x\nCOM3\nCOM3=\nCOM2=/nonexistent/c\nCOM1=/nonexistent/b\n", true, "@device",
+       "/nonexistent/c", "",
+       {"@ports:2: not a COMn=/dev/... line, ignored: COM9=/nonexistent/x",
+        "@ports:3: not a COMn=/dev/... line, ignored: COM3", "@ports:4: not a COMn=/dev/... line, ignored: COM3=",
+        "@ports:6: COM1 is mapped at line 1 already, ignored: COM1=/nonexistent/b",
+        "@ports:5: COM2 is mapped to /nonexistent/c, which does not exist"}},
+      // A device that is not there (a typo in a by-id name) is named; a port the file no
+      // longer names opens nothing.
+      {"COM3=/dev/serial/by-id/usb-FTDI_typo\n", true, "", "", "/dev/serial/by-id/usb-FTDI_typo",
+       {"@ports:1: COM3 is mapped to /dev/serial/by-id/usb-FTDI_typo, which does not exist"}},
+  };
+  const auto fill = [&](std::string s) {
+    for (const auto& [key, value] : {std::pair{"@ports", map.Path()}, std::pair{"@device", there}})
+      for (size_t at; (at = s.find(key)) != std::string::npos;) s.replace(at, std::strlen(key), value);
+    return s;
   };
   for (const auto& s : steps) {
-    Write(map.Path(), s.File);
-    EXPECT_EQ(map.Reread(), s.Changed) << s.File;
-    EXPECT_EQ(Env(1), s.Com1) << s.File;
-    EXPECT_EQ(Env(2), s.Com2) << s.File;
-    EXPECT_EQ(Env(3), s.Com3) << s.File;
-    EXPECT_EQ(Env(4), "/nonexistent/fixed") << s.File;
+    const std::string label = s.File ? s.File : "(no file)";
+    std::remove(map.Path().c_str());
+    if (s.File) Write(map.Path(), fill(s.File));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(map.Reread(), s.Changed) << label;
+    std::string said;
+    for (const auto& line : s.Said) said += "skelvaned: " + fill(line) + "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said) << label;
+    EXPECT_EQ(Env(1), fill(s.Com1)) << label;
+    EXPECT_EQ(Env(2), fill(s.Com2)) << label;
+    EXPECT_EQ(Env(3), fill(s.Com3)) << label;
+    EXPECT_EQ(Env(4), "/nonexistent/fixed") << label;
   }
+  // A port mapped to nothing is not opened, and that is no problem to tell.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(OpenComm("COM1", 0, 0), IE_OPEN);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   MapAllComPortsAbsent();
 }
 
