@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +20,20 @@
 #include "platform/window.h"
 
 namespace {
+
+// The device numbers of the pseudo-terminals' slave sides (/dev/pts/N).
+constexpr unsigned FirstPtySlaveMajor = 136;
+constexpr unsigned PtySlaveMajors = 8;
+
+// A pseudo-terminal keeps its exclusive flag for as long as its other side is open,
+// long after the program that set it has gone: a killed holder would leave it unusable
+// for every later open but root's. A real device's flag goes with its last descriptor.
+bool FlagOutlivesHolder(int fd) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0) return true;
+  const unsigned devMajor = major(st.st_rdev);
+  return devMajor >= FirstPtySlaveMajor && devMajor < FirstPtySlaveMajor + PtySlaveMajors;
+}
 
 // One readiness callback reads at most this much, so a device that never pauses
 // cannot keep the loop from its other work; the level-triggered loop calls again.
@@ -93,14 +109,20 @@ TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize,
     close(fd);
     return nullptr;
   }
-  // Held by another program: its TIOCEXCL (which root's open ignores), or its flock.
-  int excl = 0;
-  if ((ioctl(fd, TIOCGEXCL, &excl) == 0 && excl != 0) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    why = OpenFailureReason(EBUSY, path);
+  // Only the flock says whether another program holds the device: it dies with its
+  // holder, however that ends.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    why = OpenFailureReason(EWOULDBLOCK, path);
     close(fd);
     return nullptr;
   }
-  ioctl(fd, TIOCEXCL);
+  // Whoever set an exclusive flag the open got past (root's open ignores it) holds no
+  // lock: the flag is stale, left by a holder that was killed.
+  int excl = 0;
+  if (ioctl(fd, TIOCGEXCL, &excl) == 0 && excl != 0) ioctl(fd, TIOCNXCL);
+  // The flag keeps programs that take no lock away from the line, where it cannot
+  // outlive us.
+  if (!FlagOutlivesHolder(fd)) ioctl(fd, TIOCEXCL);
 
   auto dev = std::make_shared<TCommDevice>(rxSize, txSize);
   dev->Fd = fd;
@@ -118,7 +140,6 @@ void CloseDevice(TCommDevice& dev) {
   }
   dev.WatchingRead = false;
   dev.WatchingWrite = false;
-  // A pseudo-terminal keeps the exclusive flag after the descriptor has gone.
   ioctl(dev.Fd, TIOCNXCL);
   flock(dev.Fd, LOCK_UN);
   close(dev.Fd);
