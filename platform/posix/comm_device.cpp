@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -34,10 +35,6 @@ bool FlagOutlivesHolder(int fd) {
   const unsigned devMajor = major(st.st_rdev);
   return devMajor >= FirstPtySlaveMajor && devMajor < FirstPtySlaveMajor + PtySlaveMajors;
 }
-
-// One readiness callback reads at most this much, so a device that never pauses
-// cannot keep the loop from its other work; the level-triggered loop calls again.
-constexpr size_t kMaxDrainPerCall = 256 * 1024;
 
 bool ReadCounts(int fd, TFrameCounts& counts) {
   serial_icounter_struct ic{};
@@ -192,13 +189,13 @@ int ApplySettings(TCommDevice& dev, const TDCB& dcb, std::string& why) {
   return 0;
 }
 
-bool DrainInput(TCommDevice& dev) {
+bool DrainInput(TCommDevice& dev, size_t most) {
   if (dev.Closed || dev.HungUp) return false;
   bool added = false;
   uint8 buf[4096];
   size_t total = 0;
-  while (total < kMaxDrainPerCall) {
-    ssize_t n = read(dev.Fd, buf, sizeof buf);
+  while (total < most) {
+    ssize_t n = read(dev.Fd, buf, std::min(sizeof buf, most - total));
     if (n > 0) {
       total += static_cast<size_t>(n);
       if (dev.Receive(buf, static_cast<size_t>(n)) > 0) added = true;
@@ -210,6 +207,12 @@ bool DrainInput(TCommDevice& dev) {
     return false;
   }
   return added;
+}
+
+bool DrainForRead(TCommDevice& dev) {
+  if (!GetEventLoop()) return DrainInput(dev);
+  const size_t room = std::min(dev.Rx.Free(), dev.NoticeLeft);
+  return room > 0 && DrainInput(dev, room);
 }
 
 void FlushOutput(TCommDevice& dev) {
@@ -279,7 +282,9 @@ void MaybeNotify(const TCommDevicePtr& dev) {
     // Held across the handler: it may close the device or destroy its window.
     const uint64_t taken = d->RxTaken;
     if (!d->Closed) {
+      d->NoticeLeft = CommBytesPerNotice;
       if (TWindow* w = WindowFromHandle(d->NotifyWindow)) w->EvCommNotify(d->Id, CN_RECEIVE);
+      d->NoticeLeft = NoNoticeBudget;
     }
     // Re-armed only now: a nested loop inside the handler must not stack up more.
     d->NotifyPending = false;

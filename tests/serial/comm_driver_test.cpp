@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/eventloop.h"
 #include "tests/serial/serial_test_util.h"
@@ -302,6 +305,43 @@ TEST_F(Driver, NotifiesOnceTheThresholdIsReached) {
   EXPECT_EQ(w.Calls.size(), 3u);
   Deliver(pty, "y");
   EXPECT_EQ(w.Calls.size(), 4u);
+  CloseComm(id);
+}
+
+// A device that sends as fast as it is read: the handler of one notification that reads
+// until nothing is left gets a queue's worth of bytes, however long the flood lasts, and
+// the next notification takes the rest, after the loop has had its turn.
+TEST_F(Driver, ANotificationTakesAQueuesWorthOfAFlood) {
+  constexpr size_t FloodBytes = 4 * 1024 * 1024;
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  const int16 id = OpenConfigured("COM1:9600,n,8,1");
+  ASSERT_EQ(id, 0);
+  ASSERT_TRUE(EnableCommNotification(id, w.Handle, 42, -1));
+  std::vector<size_t> taken;  // by each notification
+  w.OnNotify = [&] {
+    char buf[1024];
+    size_t total = 0;
+    for (int n; (n = ReadComm(id, buf, sizeof buf)) > 0;) total += static_cast<size_t>(n);
+    taken.push_back(total);
+  };
+  std::atomic<bool> done{false};
+  std::thread flood([&] {
+    const std::string block(4096, 'x');
+    for (size_t sent = 0; sent < FloodBytes;) {
+      const ssize_t n = write(pty.MasterFd(), block.data(), block.size());
+      if (n > 0) sent += static_cast<size_t>(n);
+    }
+    done = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((!done || taken.size() < 2) && std::chrono::steady_clock::now() < deadline) headless::Pump(10);
+  flood.join();
+  ASSERT_FALSE(taken.empty());
+  EXPECT_GT(taken[0], 0u);
+  EXPECT_LE(taken[0], CommQueueBytes) << "one notification read on with the flood";
+  EXPECT_GE(taken.size(), 2u) << "what was left was not announced again";
   CloseComm(id);
 }
 
