@@ -63,11 +63,11 @@ public:
 
   void Start(const std::string& host, uint16 port, TLookedUp done) {
     if (std::vector<TLookedUpAddress> numeric; NumericAddress(host, port, numeric)) {
-      done(numeric, "");
+      done(numeric);
       return;
     }
     if (!Open()) {
-      done({}, "the name resolver cannot start");
+      done({});
       return;
     }
     ares_addrinfo_hints hints{};
@@ -173,7 +173,7 @@ private:
       }
     }
     if (result) ares_freeaddrinfo(result);
-    (*done)(addresses, status == ARES_SUCCESS ? "" : ares_strerror(status));
+    (*done)(addresses);
   }
 
   ares_channel Channel = nullptr;

@@ -20,8 +20,8 @@ struct TLookedUpAddress {
 };
 
 // The addresses of a host for a TCP port, in the resolver's order; none when the lookup
-// failed, and why then says why ("Domain name not found").
-using TLookedUp = std::function<void(const std::vector<TLookedUpAddress>& addresses, const std::string& why)>;
+// failed.
+using TLookedUp = std::function<void(const std::vector<TLookedUpAddress>& addresses)>;
 
 // Starts looking host up (a name or an address) for a TCP port; done is called once.
 void LookUpHost(const std::string& host, uint16 port, TLookedUp done);

@@ -166,7 +166,7 @@ void TTcpClient::Connect(const std::string& host, uint16 port) {
   const uint64_t attempt = Impl->Attempt;
   std::weak_ptr<TImpl> weak = Impl;
   // The answer may come at once (an address, a name in /etc/hosts) or later from the loop.
-  LookUpHost(host, port, [weak, attempt](const std::vector<TLookedUpAddress>& addresses, const std::string&) {
+  LookUpHost(host, port, [weak, attempt](const std::vector<TLookedUpAddress>& addresses) {
     const auto self = weak.lock();
     if (!self || self->Attempt != attempt) return;
     self->LookingUp = false;
