@@ -23,7 +23,7 @@ constexpr size_t CommDrainPerCall = 256 * 1024;
 // floods as fast as it is read would otherwise keep the handler reading for as long as
 // the flood lasts. What still waits is announced again once the loop has had its turn.
 constexpr size_t CommBytesPerNotice = CommQueueBytes;
-constexpr size_t NoNoticeBudget = std::numeric_limits<size_t>::max();
+constexpr size_t NoNoticeBudget = std::numeric_limits<size_t>::max();  // no handler runs
 
 struct TFrameCounts {
   int Frame = 0;
