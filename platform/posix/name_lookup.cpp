@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/posix/name_lookup.h"
 
-#include <ares.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "platform/eventloop.h"
+#include "platform/posix/cares_library.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ public:
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = ARES_AI_NUMERICSERV;
-    ares_getaddrinfo(Channel, host.c_str(), std::to_string(port).c_str(), &hints, Answered,
+    Ares->GetAddrInfo(Channel, host.c_str(), std::to_string(port).c_str(), &hints, Answered,
                      new TLookedUp(std::move(done)));
     ArmTimer();
   }
@@ -88,24 +89,30 @@ public:
     if (!fds.empty() && poll(fds.data(), fds.size(), 0) > 0) {
       for (const pollfd& p : fds) {
         if (p.revents == 0) continue;
-        ares_process_fd(Channel, (p.revents & (POLLIN | POLLERR | POLLHUP)) ? p.fd : ARES_SOCKET_BAD,
+        Ares->ProcessFd(Channel, (p.revents & (POLLIN | POLLERR | POLLHUP)) ? p.fd : ARES_SOCKET_BAD,
                         (p.revents & POLLOUT) ? p.fd : ARES_SOCKET_BAD);
       }
     }
-    ares_process_fd(Channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);  // the timeouts that are due
+    Ares->ProcessFd(Channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);  // the timeouts that are due
     ArmTimer();
   }
 
 private:
   bool Open() {
     if (Channel) return true;
-    if (ares_library_init(ARES_LIB_INIT_ALL) != ARES_SUCCESS) return false;
+    std::string why;
+    if (!Ares && !(Ares = CaresLibrary(why))) {
+      if (!Told) std::fprintf(stderr, "skelvane: host names cannot be looked up: %s\n", why.c_str());
+      Told = true;
+      return false;
+    }
+    if (Ares->LibraryInit(ARES_LIB_INIT_ALL) != ARES_SUCCESS) return false;
     ares_options options{};
     options.timeout = LookupTryMs;
     options.tries = LookupTries;
     options.sock_state_cb = SocketState;
     options.sock_state_cb_data = this;
-    if (ares_init_options(&Channel, &options, ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_SOCK_STATE_CB) !=
+    if (Ares->InitOptions(&Channel, &options, ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_SOCK_STATE_CB) !=
         ARES_SUCCESS) {
       Channel = nullptr;
       return false;
@@ -127,7 +134,7 @@ private:
     if (TimerFd < 0) return;
     timeval tv{};
     itimerspec when{};
-    if (const timeval* left = ares_timeout(Channel, nullptr, &tv)) {
+    if (const timeval* left = Ares->Timeout(Channel, nullptr, &tv)) {
       when.it_value.tv_sec = left->tv_sec;
       when.it_value.tv_nsec = left->tv_usec * NsPerUs;
       // Zero would disarm it: a timeout due now fires at once.
@@ -146,7 +153,7 @@ private:
         if ((events & ev) && !(before & ev)) {
           const bool write = ev == EV_WRITE;
           loop->WatchFd(fd, ev, [&self, fd, write] {
-            ares_process_fd(self.Channel, write ? ARES_SOCKET_BAD : fd, write ? fd : ARES_SOCKET_BAD);
+            self.Ares->ProcessFd(self.Channel, write ? ARES_SOCKET_BAD : fd, write ? fd : ARES_SOCKET_BAD);
             self.ArmTimer();
           });
         } else if (!(events & ev) && (before & ev)) {
@@ -164,6 +171,7 @@ private:
   }
 
   static void Answered(void* arg, int status, int, ares_addrinfo* result) {
+    const TCaresLibrary& ares = *Get().Ares;
     std::unique_ptr<TLookedUp> done(static_cast<TLookedUp*>(arg));
     std::vector<TLookedUpAddress> addresses;
     if (status == ARES_SUCCESS && result) {
@@ -172,10 +180,12 @@ private:
           addresses.push_back(AddressOf(n->ai_family, n->ai_socktype, n->ai_protocol, n->ai_addr, n->ai_addrlen));
       }
     }
-    if (result) ares_freeaddrinfo(result);
+    if (result) ares.FreeAddrInfo(result);
     (*done)(addresses);
   }
 
+  const TCaresLibrary* Ares = nullptr;
+  bool Told = false;  // that the library cannot be had
   ares_channel Channel = nullptr;
   int TimerFd = -1;
   std::vector<TSocketWatch> Sockets;
