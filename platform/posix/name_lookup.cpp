@@ -76,7 +76,7 @@ public:
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = ARES_AI_NUMERICSERV;
     Ares->GetAddrInfo(Channel, host.c_str(), std::to_string(port).c_str(), &hints, Answered,
-                     new TLookedUp(std::move(done)));
+                      new TLookedUp(std::move(done)));
     ArmTimer();
   }
 
