@@ -24,9 +24,9 @@ int16 TComPorts::OpenAll(uint16 mask) {
   return opened;
 }
 
-void TComPorts::Reopen(int16 index, int16 speedIndex) { OpenAt(index, static_cast<uint16>(BaudTable[speedIndex])); }
+void TComPorts::Reopen(int16 index, int16 speedIndex) { OpenAt(index, static_cast<uint32>(BaudTable[speedIndex])); }
 
-void TComPorts::OpenAt(int16 index, uint16 speed) {
+void TComPorts::OpenAt(int16 index, uint32 speed) {
   delete Ports[index];
   Ports[index] = new TCommPort(LineBufferBytes, static_cast<int16>(index + 1), speed, Owner, &Problems);
 }

@@ -32,7 +32,7 @@ public:
   // Closes the port and opens it again at BaudTable[speedIndex].
   void Reopen(int16 index, int16 speedIndex);
   // Opens the port, closing it first when it is open, at speed bits per second.
-  void OpenAt(int16 index, uint16 speed);
+  void OpenAt(int16 index, uint32 speed);
   void Close(int16 index);
 
   // Null for a port that is not open.

@@ -14,7 +14,7 @@ namespace {
 // A KISS TNC on a COM port: opened at its own speed, lost and found again as any port.
 class TSerialWire : public TKissWire {
 public:
-  TSerialWire(TComPorts& ports, int16 index, uint16 baud) : Ports(ports), Index(index), Baud(baud) {}
+  TSerialWire(TComPorts& ports, int16 index, uint32 baud) : Ports(ports), Index(index), Baud(baud) {}
   void Open() override { Ports.OpenAt(Index, Baud); }
   int Read(uint8* buf, int size) override {
     TCommPort* port = Ports[Index];
@@ -30,7 +30,7 @@ public:
 private:
   TComPorts& Ports;
   int16 Index;
-  uint16 Baud;
+  uint32 Baud;  // bits per second
 };
 
 // A KISS TNC listening on a TCP port: a refused or closed connection is a lost TNC,

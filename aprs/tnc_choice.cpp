@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <strings.h>
 
+#include <vector>
+
 #include "aprs/aprs_config.h"
+#include "platform/comm.h"
 #include "platform/profile.h"
 #include "platform/tcp_client.h"
 
@@ -32,6 +35,33 @@ std::string ReadTncKey(const char* key, const std::string& path, const char* def
 
 bool IsKissModeName(const std::string& text) { return strcasecmp(text.c_str(), KissModeName) == 0; }
 
+bool ParseKissBaud(const std::string& text, uint32& baud) {
+  // More digits than the fastest speed has cannot be one, and would overflow.
+  constexpr size_t MostDigits = 9;
+  if (text.empty() || text.size() > MostDigits) return false;
+  uint32 value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint32>(c - '0');
+  }
+  if (value < MinKissBaud) return false;
+  for (const uint32 known : CommSpeeds())
+    if (known == value) {
+      baud = value;
+      return true;
+    }
+  return false;
+}
+
+std::string KissSpeedList() {
+  std::vector<std::string> speeds;
+  for (const uint32 baud : CommSpeeds())
+    if (baud >= MinKissBaud) speeds.push_back(std::to_string(baud));
+  std::string list;
+  for (size_t i = 0; i < speeds.size(); ++i) list += (i == 0 ? "" : i + 1 == speeds.size() ? " or " : ", ") + speeds[i];
+  return list;
+}
+
 bool ParseKissPort(const std::string& text, TTncChoice& choice) {
   if (const int16 index = ComIndexOf(text); index >= 0) {
     choice.Wire = TKissWireKind::Serial;
@@ -58,13 +88,9 @@ TTncChoice ReadTncChoice(const std::string& path) {
   }
   const std::string baud = ReadTncKey(KissBaudKey, path);
   if (!baud.empty()) {
-    const int value = GetPrivateProfileInt(ProfileSection, KissBaudKey, -1, path.c_str());
-    if (value >= MinKissBaud && value <= MaxKissBaud) {
-      choice.Baud = static_cast<uint16>(value);
-    } else {
-      Tell("KissBaud \"" + baud + "\" in " + ProfileName + " is no speed of " + std::to_string(MinKissBaud) + " to " +
-           std::to_string(MaxKissBaud) + "; using " + std::to_string(DefaultKissBaud));
-    }
+    if (!ParseKissBaud(baud, choice.Baud))
+      Tell("KissBaud \"" + baud + "\" in " + ProfileName + " is no serial speed; it must be one of " +
+           KissSpeedList() + "; using " + std::to_string(DefaultKissBaud));
   }
   return choice;
 }

@@ -12,16 +12,16 @@
 enum class TTncMode { Command, Kiss };
 enum class TKissWireKind { None, Serial, Tcp };
 
-constexpr int16 DefaultKissBaud = 9600;  // bits per second
-// The serial speeds a KISS port may be given, in bits per second.
-constexpr int32 MinKissBaud = 300;
-constexpr int32 MaxKissBaud = 57600;
+constexpr uint32 DefaultKissBaud = 9600;  // bits per second
+// A KISS port may be given any speed of the serial driver's table from this one up, in
+// bits per second; the table's slower ones are teleprinter speeds no TNC runs at.
+constexpr uint32 MinKissBaud = 300;
 
 struct TTncChoice {
   TTncMode Mode = TTncMode::Command;
   TKissWireKind Wire = TKissWireKind::None;  // None in command mode, and for a KISS port not understood
   int16 ComIndex = -1;                      // 0 for COM1, with a serial wire
-  uint16 Baud = DefaultKissBaud;
+  uint32 Baud = DefaultKissBaud;  // bits per second
   std::string Host;  // with a TCP wire
   uint16 TcpPort = 0;
   std::string PortText;  // the KissPort value as given, for the operator
@@ -49,6 +49,13 @@ bool IsKissModeName(const std::string& text);
 // Takes a KissPort text into choice's wire: "COM1".."COM4" (any case) a serial one,
 // "host:port" a TCP one. False for any other text, which leaves the wire as it was.
 bool ParseKissPort(const std::string& text, TTncChoice& choice);
+
+// Takes a KissBaud text ("115200": digits only) into baud when it is a speed of the
+// serial driver's table (CommSpeeds) of at least MinKissBaud; false otherwise, and baud
+// is left alone.
+bool ParseKissBaud(const std::string& text, uint32& baud);
+// The speeds ParseKissBaud takes, for the operator: "300, 600, ... or 4000000".
+std::string KissSpeedList();
 
 // Reads "TncMode", "KissPort" and "KissBaud" from the profile at path. A KissPort or a
 // KissBaud that cannot be used is told on standard error; such a port leaves the KISS

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aprs/tnc_kind_dialog.h"
 
-#include <vector>
-
 #include "aprs/aprs_config.h"
-#include "aprs/settings_dialogs.h"
-#include "platform/comm.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -15,26 +11,7 @@ std::string Trimmed(const std::string& text) {
   if (from == std::string::npos) return {};
   return text.substr(from, text.find_last_not_of(' ') - from + 1);
 }
-
-// "300, 600, ... or 57600": the speeds IsKissBaud takes.
-std::string KissSpeedList() {
-  std::vector<std::string> speeds;
-  for (const uint32 baud : CommSpeeds())
-    if (baud >= static_cast<uint32>(MinKissBaud) && baud <= static_cast<uint32>(MaxKissBaud))
-      speeds.push_back(std::to_string(baud));
-  std::string list;
-  for (size_t i = 0; i < speeds.size(); ++i) list += (i == 0 ? "" : i + 1 == speeds.size() ? " or " : ", ") + speeds[i];
-  return list;
-}
 }  // namespace
-
-bool IsKissBaud(const std::string& text) {
-  if (!InRange(text, MinKissBaud, MaxKissBaud)) return false;
-  const uint32 baud = static_cast<uint32>(std::stol(text));
-  for (const uint32 known : CommSpeeds())
-    if (known == baud) return true;
-  return false;
-}
 
 TTncKindDialog::TTncKindDialog(TWindow* parent, const char* name, TTncKindTexts& texts)
     : TDialog(parent, name), Target(texts) {}
@@ -59,7 +36,7 @@ bool TTncKindDialog::CanClose() {
     MessageBox(this, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-  if (!IsKissBaud(Trimmed(BaudEdit.GetText()))) {
+  if (uint32 baud = 0; !ParseKissBaud(Trimmed(BaudEdit.GetText()), baud)) {
     const std::string text = "Serial speed must be one of " + KissSpeedList() + "!";
     MessageBox(this, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
     return false;

@@ -10,7 +10,7 @@
 #include "platform/dialog.h"
 #include "resources/dialog_ids.h"
 
-// Characters the serial speed edit holds, the terminator included: "57600".
+// Characters the serial speed edit holds, the terminator included: "4000000".
 constexpr int KissBaudSize = 8;
 
 // The three values as the dialog shows them and gives them back.
@@ -19,10 +19,6 @@ struct TTncKindTexts {
   std::string Port;  // the KissPort text
   std::string Baud;  // the KissBaud text
 };
-
-// True for a KissBaud text a KISS port can be opened at: digits giving a speed the
-// serial driver applies, within MinKissBaud..MaxKissBaud.
-bool IsKissBaud(const std::string& text);
 
 class TTncKindDialog : public TDialog {
 public:

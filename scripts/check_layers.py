@@ -37,6 +37,7 @@ DEVICE_RULES = [
     ("platform/posix", "termios, ioctl and flock",
      lambda h: h in {"termios.h", "sys/ioctl.h", "sys/file.h", "linux/serial.h", "pty.h"}),
     ("platform/posix", "the web server library", lambda h: h == "microhttpd.h"),
+    ("platform/posix", "the name resolver library", lambda h: h == "ares.h"),
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -9,7 +9,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps x11-utils imagemagick
   xdotool direwolf
-  libmicrohttpd-dev chromium chromium-driver python3-selenium
+  libmicrohttpd-dev libc-ares-dev chromium chromium-driver python3-selenium
   clang-14 libclang-rt-14-dev
 )
 missing=()

@@ -17,12 +17,12 @@ constexpr uint16 kFirstPort = 1;
 constexpr uint16 kLastPort = 9;
 
 // The device-control string, for port 2 at 2400: "COM2:2400,n,8,1", and the device
-// name in its first four characters. Room for a five-digit speed too
-// ("COM9:19200,n,8,1" is 16 characters before its NUL).
+// name in its first four characters. Room for the driver's fastest speed too
+// ("COM9:4000000,n,8,1" is 18 characters before its NUL).
 struct TCommDef {
   char Def[24];
   char Name[5];
-  TCommDef(uint16 port, uint16 speed) {
+  TCommDef(uint16 port, uint32 speed) {
     std::snprintf(Def, sizeof Def, "COM%u:%u,n,8,1", static_cast<unsigned>(port), static_cast<unsigned>(speed));
     std::memcpy(Name, Def, 4);
     Name[4] = 0;
@@ -30,7 +30,7 @@ struct TCommDef {
 };
 }  // namespace
 
-TCommPort::TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner,
+TCommPort::TCommPort(uint16 bufferSize, uint16 port, uint32 speed, TWindow* owner,
                      TCommProblemSink* problems) {
   // A buffer needs room for one byte and its spare; smaller ones would report an
   // overflow on every read.

@@ -12,7 +12,7 @@ public:
   // Opens COM<port> at speed bits per second, 8N1, with line buffers of bufferSize
   // bytes. Failures are told to problems (when given) and leave a channel that yields
   // no lines. owner receives the device's notifications.
-  TCommPort(uint16 bufferSize, uint16 port, uint16 speed, TWindow* owner, TCommProblemSink* problems);
+  TCommPort(uint16 bufferSize, uint16 port, uint32 speed, TWindow* owner, TCommProblemSink* problems);
   ~TCommPort();
   TCommPort(const TCommPort&) = delete;
   TCommPort& operator=(const TCommPort&) = delete;
@@ -63,5 +63,5 @@ private:
   void DropPartialLine();
   bool SkipToLineEnd = false;  // the rest of an overlong line is still arriving
   uint16 Port = 0;             // the COM port number and speed it was opened with
-  uint16 Speed = 0;
+  uint32 Speed = 0;
 };

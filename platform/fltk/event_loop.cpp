@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The serial driver's view of FLTK's loop: descriptors watched with Fl::add_fd and
-// deferred calls as zero timeouts (Fl::awake would need Fl::lock).
+// The serial driver's view of FLTK's loop: descriptors watched with Fl::add_fd, and
+// deferred calls run from a pipe of our own that the same wait watches (Fl::awake would
+// need Fl::lock).
 #include <FL/Fl.H>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <deque>
 #include "platform/common/small_map.h"
-#include <memory>
 #include <utility>
 
 #include "platform/eventloop.h"
@@ -29,8 +32,13 @@ public:
     if (Watches.Erase({fd, events})) Fl::remove_fd(fd, FlEvents(events));
   }
 
+  // Not a zero timeout: FLTK runs a timeout added by a timeout's callback in the same
+  // round, so calls that post again (a notification for the bytes still waiting) would
+  // keep the wait from ever looking at its descriptors, the signal's pipe among them.
+  // A ready pipe takes its turn in the wait with every other descriptor.
   void Post(std::function<void()> fn) override {
-    Fl::add_timeout(0.0, RunPosted, new std::function<void()>(std::move(fn)));
+    Posted.push_back(std::move(fn));
+    Wake();
   }
 
 private:
@@ -42,9 +50,29 @@ private:
     cb();
   }
 
-  static void RunPosted(void* data) {
-    std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(data));
-    (*fn)();
+  void Wake() {
+    if (WakePipe[0] < 0) {
+      if (pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+      Fl::add_fd(WakePipe[0], FL_READ, RunPosted);
+    }
+    if (Awake) return;
+    const char byte = 1;
+    Awake = write(WakePipe[1], &byte, 1) == 1;
+  }
+
+  // Runs the calls posted before this round; those they post wait for the next one.
+  static void RunPosted(int fd, void*) {
+    TFltkLoop& self = Instance();
+    char buf[16];
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+    self.Awake = false;
+    for (size_t n = self.Posted.size(); n > 0 && !self.Posted.empty(); --n) {
+      auto fn = std::move(self.Posted.front());
+      self.Posted.pop_front();
+      fn();
+    }
+    if (!self.Posted.empty()) self.Wake();
   }
 
 public:
@@ -55,6 +83,9 @@ public:
 
 private:
   TSmallMap<std::pair<int, int>, std::function<void()>> Watches;
+  std::deque<std::function<void()>> Posted;
+  int WakePipe[2] = {-1, -1};
+  bool Awake = false;  // a byte waits in the pipe
 };
 
 }  // namespace

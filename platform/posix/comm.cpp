@@ -81,7 +81,7 @@ int GetCommError(int16 id, TComStat* stat) {
   TCommDevicePtr dev = Find(id);
   if (!dev) return IE_NOPEN;
   // Look at the device now, so that an overflow shows even when no loop pumps.
-  if (DrainInput(*dev) || dev->HungUp) MaybeNotify(dev);
+  if (DrainForRead(*dev) || dev->HungUp) MaybeNotify(dev);
   CollectLineErrors(*dev);
   Service(dev);
   int bits = dev->Errors;
@@ -116,7 +116,7 @@ int ReadComm(int16 id, void* buf, int size) {
   TCommDevicePtr dev = Find(id);
   if (!dev) return IE_NOPEN;
   // Drain first: with no loop pumping, this is the only reception there is.
-  if (DrainInput(*dev) || dev->HungUp) MaybeNotify(dev);
+  if (DrainForRead(*dev) || dev->HungUp) MaybeNotify(dev);
   if (dev->HungUp) {
     // Reported once; afterwards the line just stays silent.
     if (!dev->ReadFailPending) return 0;
@@ -126,10 +126,11 @@ int ReadComm(int16 id, void* buf, int size) {
   Service(dev);
   if (!buf || size <= 0) return 0;
   // Never across a gap: the bytes on either side of it do not belong together.
-  size_t want = static_cast<size_t>(size);
+  size_t want = std::min(static_cast<size_t>(size), dev->NoticeLeft);
   if (!dev->RxGaps.empty()) want = std::min<uint64_t>(want, dev->RxGaps.front() - dev->RxTaken);
   size_t got = dev->Rx.PopInto(static_cast<uint8*>(buf), want);
   dev->RxTaken += got;
+  if (dev->NoticeLeft != NoNoticeBudget) dev->NoticeLeft -= got;
   if (!dev->RxGaps.empty() && dev->RxTaken == dev->RxGaps.front()) {
     dev->RxGaps.pop_front();
     dev->Errors |= CE_RXOVER;

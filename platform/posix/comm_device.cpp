@@ -6,9 +6,12 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -19,9 +22,19 @@
 
 namespace {
 
-// One readiness callback reads at most this much, so a device that never pauses
-// cannot keep the loop from its other work; the level-triggered loop calls again.
-constexpr size_t kMaxDrainPerCall = 256 * 1024;
+// The device numbers of the pseudo-terminals' slave sides (/dev/pts/N).
+constexpr unsigned FirstPtySlaveMajor = 136;
+constexpr unsigned PtySlaveMajors = 8;
+
+// A pseudo-terminal keeps its exclusive flag for as long as its other side is open,
+// long after the program that set it has gone: a killed holder would leave it unusable
+// for every later open but root's. A real device's flag goes with its last descriptor.
+bool FlagOutlivesHolder(int fd) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0) return true;
+  const unsigned devMajor = major(st.st_rdev);
+  return devMajor >= FirstPtySlaveMajor && devMajor < FirstPtySlaveMajor + PtySlaveMajors;
+}
 
 bool ReadCounts(int fd, TFrameCounts& counts) {
   serial_icounter_struct ic{};
@@ -93,14 +106,20 @@ TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize,
     close(fd);
     return nullptr;
   }
-  // Held by another program: its TIOCEXCL (which root's open ignores), or its flock.
-  int excl = 0;
-  if ((ioctl(fd, TIOCGEXCL, &excl) == 0 && excl != 0) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    why = OpenFailureReason(EBUSY, path);
+  // Only the flock says whether another program holds the device: it dies with its
+  // holder, however that ends.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    why = OpenFailureReason(EWOULDBLOCK, path);
     close(fd);
     return nullptr;
   }
-  ioctl(fd, TIOCEXCL);
+  // Whoever set an exclusive flag the open got past (root's open ignores it) holds no
+  // lock: the flag is stale, left by a holder that was killed.
+  int excl = 0;
+  if (ioctl(fd, TIOCGEXCL, &excl) == 0 && excl != 0) ioctl(fd, TIOCNXCL);
+  // The flag keeps programs that take no lock away from the line, where it cannot
+  // outlive us.
+  if (!FlagOutlivesHolder(fd)) ioctl(fd, TIOCEXCL);
 
   auto dev = std::make_shared<TCommDevice>(rxSize, txSize);
   dev->Fd = fd;
@@ -118,7 +137,6 @@ void CloseDevice(TCommDevice& dev) {
   }
   dev.WatchingRead = false;
   dev.WatchingWrite = false;
-  // A pseudo-terminal keeps the exclusive flag after the descriptor has gone.
   ioctl(dev.Fd, TIOCNXCL);
   flock(dev.Fd, LOCK_UN);
   close(dev.Fd);
@@ -171,13 +189,13 @@ int ApplySettings(TCommDevice& dev, const TDCB& dcb, std::string& why) {
   return 0;
 }
 
-bool DrainInput(TCommDevice& dev) {
+bool DrainInput(TCommDevice& dev, size_t most) {
   if (dev.Closed || dev.HungUp) return false;
   bool added = false;
   uint8 buf[4096];
   size_t total = 0;
-  while (total < kMaxDrainPerCall) {
-    ssize_t n = read(dev.Fd, buf, sizeof buf);
+  while (total < most) {
+    ssize_t n = read(dev.Fd, buf, std::min(sizeof buf, most - total));
     if (n > 0) {
       total += static_cast<size_t>(n);
       if (dev.Receive(buf, static_cast<size_t>(n)) > 0) added = true;
@@ -189,6 +207,12 @@ bool DrainInput(TCommDevice& dev) {
     return false;
   }
   return added;
+}
+
+bool DrainForRead(TCommDevice& dev) {
+  if (!GetEventLoop()) return DrainInput(dev);
+  const size_t room = std::min(dev.Rx.Free(), dev.NoticeLeft);
+  return room > 0 && DrainInput(dev, room);
 }
 
 void FlushOutput(TCommDevice& dev) {
@@ -258,7 +282,9 @@ void MaybeNotify(const TCommDevicePtr& dev) {
     // Held across the handler: it may close the device or destroy its window.
     const uint64_t taken = d->RxTaken;
     if (!d->Closed) {
+      d->NoticeLeft = CommBytesPerNotice;
       if (TWindow* w = WindowFromHandle(d->NotifyWindow)) w->EvCommNotify(d->Id, CN_RECEIVE);
+      d->NoticeLeft = NoNoticeBudget;
     }
     // Re-armed only now: a nested loop inside the handler must not stack up more.
     d->NotifyPending = false;

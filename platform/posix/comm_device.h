@@ -2,7 +2,9 @@
 // The serial driver's inside: one open device with its queues, error bits and
 // notification state, and the operations the public calls are built from.
 #pragma once
+#include <cstddef>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,14 @@
 constexpr int kCommFailed = -1;
 // Device ids are the port index, COM1 is 0, as on the original platform.
 constexpr int kMaxComPorts = 9;
+// The most bytes one readiness callback reads, so that a device that never pauses
+// cannot keep the loop from its other work; the level-triggered loop calls again.
+constexpr size_t CommDrainPerCall = 256 * 1024;
+// The most bytes the handler of one notification takes, a queue's worth: a line that
+// floods as fast as it is read would otherwise keep the handler reading for as long as
+// the flood lasts. What still waits is announced again once the loop has had its turn.
+constexpr size_t CommBytesPerNotice = CommQueueBytes;
+constexpr size_t NoNoticeBudget = std::numeric_limits<size_t>::max();  // no handler runs
 
 struct TFrameCounts {
   int Frame = 0;
@@ -60,6 +70,9 @@ struct TCommDevice {
   HWND NotifyWindow = 0;
   int16 RxThreshold = -1;
   bool NotifyPending = false;
+  // While a notification's handler runs, the bytes it may still take; NoNoticeBudget
+  // outside one.
+  size_t NoticeLeft = NoNoticeBudget;
 };
 
 using TCommDevicePtr = std::shared_ptr<TCommDevice>;
@@ -81,9 +94,13 @@ TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize,
 void CloseDevice(TCommDevice& dev);
 // 0 on success, a negative code otherwise; why then tells a failure of the device.
 int ApplySettings(TCommDevice& dev, const TDCB& dcb, std::string& why);
-// Moves everything the device has into the receive queue, without waiting.
-// Returns true when bytes were added.
-bool DrainInput(TCommDevice& dev);
+// Moves what the device has into the receive queue, at most most bytes read from the
+// device, without waiting. Returns true when bytes were added.
+bool DrainInput(TCommDevice& dev, size_t most = CommDrainPerCall);
+// Tops the receive queue up before a read of its owner: with the loop serving the device,
+// by no more than fits (the readiness callback is what receives a flood) and than a
+// notification's handler may still take; without a loop, as the reception there is.
+bool DrainForRead(TCommDevice& dev);
 // Writes as much of the transmit queue as the device takes, without waiting.
 void FlushOutput(TCommDevice& dev);
 // Starts or stops watching the descriptor to match the device's state.

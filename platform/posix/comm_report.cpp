@@ -62,8 +62,14 @@ std::string OpenFailureReason(int err, const std::string& path) {
       return "";  // nothing there: an absent port is normal
     case EACCES: case EPERM:
       return "permission denied" + GroupHint(path);
-    case EBUSY: case EWOULDBLOCK:
+    case EWOULDBLOCK:  // another program holds the device's lock
       return "in use by another program";
+    case EBUSY:
+      // The open itself refused: someone set the device's exclusive flag, and only root
+      // may open it past that or clear it. On a pseudo-terminal the flag stays after its
+      // holder has ended, until the program on the far side closes it.
+      return "marked exclusive by another program, perhaps one that has ended; restart the "
+             "program on its other side if nothing holds it";
     case ENOTTY:
       return "not a terminal device";
     case EIO:

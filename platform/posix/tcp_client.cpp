@@ -2,7 +2,6 @@
 #include "platform/tcp_client.h"
 
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/eventloop.h"
+#include "platform/posix/name_lookup.h"
 
 namespace {
 // Bytes a TNC may have sent that the program has not yet read; more is dropped, as a
@@ -21,19 +21,15 @@ namespace {
 constexpr size_t TcpQueueBytes = 8192;
 }  // namespace
 
-namespace {
-// One address a host name gave, kept for the next attempt.
-struct TAddress {
-  int Family = 0, SockType = 0, Protocol = 0;
-  sockaddr_storage Addr{};
-  socklen_t Len = 0;
-};
-}  // namespace
-
 struct TTcpClient::TImpl {
   // The addresses not yet tried in this attempt: "localhost" may give ::1 before
   // 127.0.0.1, and a TNC may listen on only one of them.
-  std::vector<TAddress> Untried;
+  std::vector<TLookedUpAddress> Untried;
+  // The host is being looked up; its answer belongs to attempt Attempt only.
+  bool LookingUp = false;
+  uint64_t Attempt = 0;
+  std::string Host;
+  uint16 Port = 0;
   int Fd = -1;
   TTcpState State = TTcpState::Idle;
   std::vector<uint8> Rx;
@@ -49,6 +45,8 @@ struct TTcpClient::TImpl {
   }
 
   void Drop(TTcpState state) {
+    ++Attempt;  // a lookup still under way answers no one
+    LookingUp = false;
     if (Fd >= 0) {
       Unwatch();
       close(Fd);
@@ -62,7 +60,7 @@ struct TTcpClient::TImpl {
   // Starts a connection to the next untried address; false when none is left.
   bool TryNext() {
     while (!Untried.empty()) {
-      const TAddress a = Untried.front();
+      const TLookedUpAddress a = Untried.front();
       Untried.erase(Untried.begin());
       const int fd = socket(a.Family, a.SockType | SOCK_NONBLOCK | SOCK_CLOEXEC, a.Protocol);
       if (fd < 0) continue;
@@ -81,6 +79,10 @@ struct TTcpClient::TImpl {
 
   // Moves the connection on as far as it goes now, without waiting.
   void Serve() {
+    if (LookingUp) {
+      ServeLookups();
+      return;
+    }
     if (State == TTcpState::Connecting) {
       pollfd p{Fd, POLLOUT, 0};
       if (poll(&p, 1, 0) <= 0) return;
@@ -152,29 +154,31 @@ TTcpClient::TTcpClient() : Impl(std::make_shared<TImpl>()) {}
 TTcpClient::~TTcpClient() { Impl->Drop(TTcpState::Idle); }
 
 void TTcpClient::Connect(const std::string& host, uint16 port) {
+  // A lookup of the same host still under way goes on: a DNS server slow to answer
+  // would otherwise be asked again by every retry.
+  if (Impl->LookingUp && Impl->Host == host && Impl->Port == port) return;
   Impl->Drop(TTcpState::Failed);
   Impl->Untried.clear();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return;
-  // Every address the name gives, in the resolver's order, until one connects.
-  for (const addrinfo* ai = found; ai; ai = ai->ai_next) {
-    if (ai->ai_addrlen > sizeof(sockaddr_storage)) continue;
-    TAddress a;
-    a.Family = ai->ai_family;
-    a.SockType = ai->ai_socktype;
-    a.Protocol = ai->ai_protocol;
-    std::memcpy(&a.Addr, ai->ai_addr, ai->ai_addrlen);
-    a.Len = ai->ai_addrlen;
-    Impl->Untried.push_back(a);
-  }
-  freeaddrinfo(found);
-  Impl->TryNext();
-  Impl->Serve();
-  Impl->UpdateWatches(Impl);
+  Impl->Host = host;
+  Impl->Port = port;
+  Impl->State = TTcpState::Connecting;
+  Impl->LookingUp = true;
+  const uint64_t attempt = Impl->Attempt;
+  std::weak_ptr<TImpl> weak = Impl;
+  // The answer may come at once (an address, a name in /etc/hosts) or later from the loop.
+  LookUpHost(host, port, [weak, attempt](const std::vector<TLookedUpAddress>& addresses) {
+    const auto self = weak.lock();
+    if (!self || self->Attempt != attempt) return;
+    self->LookingUp = false;
+    // Every address the name gives, in the resolver's order, until one connects.
+    self->Untried = addresses;
+    if (!self->TryNext()) {
+      self->State = TTcpState::Failed;
+      return;
+    }
+    self->Serve();
+    self->UpdateWatches(self);
+  });
 }
 
 TTcpState TTcpClient::State() {

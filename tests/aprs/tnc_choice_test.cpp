@@ -19,7 +19,7 @@ TEST(TncChoice, ReadFromTheProfile) {
     int ComIndex;
     const char* Host;
     int TcpPort;
-    int Baud;
+    uint32 Baud;
     bool Told;  // a line on standard error
   } cases[] = {
       {"", TTncMode::Command, TKissWireKind::None, -1, "", 0, 9600, false},
@@ -32,7 +32,13 @@ TEST(TncChoice, ReadFromTheProfile) {
       {"TncMode=KISS\nKissPort=host:\n", TTncMode::Kiss, TKissWireKind::None, -1, "", 0, 9600, true},
       {"TncMode=KISS\nKissPort=host:65536\n", TTncMode::Kiss, TKissWireKind::None, -1, "", 0, 9600, true},
       {"TncMode=KISS\n", TTncMode::Kiss, TKissWireKind::None, -1, "", 0, 9600, true},
-      {"TncMode=KISS\nKissPort=COM2\nKissBaud=115200\n", TTncMode::Kiss, TKissWireKind::Serial, 1, "", 0, 9600, true},
+      // Every speed of the driver's table from 300 up; none other.
+      {"TncMode=KISS\nKissPort=COM2\nKissBaud=115200\n", TTncMode::Kiss, TKissWireKind::Serial, 1, "", 0, 115200, false},
+      {"TncMode=KISS\nKissPort=COM2\nKissBaud=921600\n", TTncMode::Kiss, TKissWireKind::Serial, 1, "", 0, 921600, false},
+      {"TncMode=KISS\nKissPort=COM2\nKissBaud=300\n", TTncMode::Kiss, TKissWireKind::Serial, 1, "", 0, 300, false},
+      {"TncMode=KISS\nKissPort=COM2\nKissBaud=1000\n", TTncMode::Kiss, TKissWireKind::Serial, 1, "", 0, 9600, true},
+      {"TncMode=KISS\nKissPort=COM2\nKissBaud=200\n", TTncMode::Kiss, TKissWireKind::Serial, 1, "", 0, 9600, true},
+      {"TncMode=KISS\nKissPort=COM2\nKissBaud=4294976896\n", TTncMode::Kiss, TKissWireKind::Serial, 1, "", 0, 9600, true},
       {"TncMode=KISS\nKissPort=COM2\nKissBaud=fast\n", TTncMode::Kiss, TKissWireKind::Serial, 1, "", 0, 9600, true},
   };
   for (const auto& c : cases) {

@@ -50,7 +50,8 @@ TEST_F(TncKind, OpensWithWhatTheProfileHolds) {
 
 TEST_F(TncKind, DoneWritesTheThreeKeysOrRefusesAndStaysOpen) {
   const std::string speeds =
-      "Serial speed must be one of 300, 600, 1200, 1800, 2400, 4800, 9600, 19200, 38400 or 57600!";
+      "Serial speed must be one of 300, 600, 1200, 1800, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, "
+      "460800, 500000, 576000, 921600, 1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000 or 4000000!";
   const std::string port = "KISS port must be COM1 to COM4, or host:port with a port of 1 to 65535!";
   const struct {
     bool Kiss;
@@ -75,7 +76,9 @@ TEST_F(TncKind, DoneWritesTheThreeKeysOrRefusesAndStaysOpen) {
       {true, "COM1", "9600", nullptr, "COM1 is the weather station's port!"},
       {true, "COM2", "9601", nullptr, speeds},
       {true, "COM2", "200", nullptr, speeds},      // the driver takes it, a KISS port not
-      {true, "COM2", "115200", nullptr, speeds},   // nor this one
+      {true, "COM2", "115200", "TncMode = KISS\nKissPort = COM2\nKissBaud = 115200\n", ""},
+      {true, "COM2", "4000000", "TncMode = KISS\nKissPort = COM2\nKissBaud = 4000000\n", ""},
+      {true, "COM2", "1000", nullptr, speeds},  // in range, but no speed of the driver's
       {true, "COM2", "", nullptr, speeds},
       {true, "COM2", "96OO", nullptr, speeds},
       {true, "localhost:8001", "x", nullptr, speeds},

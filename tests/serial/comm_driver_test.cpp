@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The serial driver over real pseudo-terminals.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/eventloop.h"
 #include "tests/serial/serial_test_util.h"
@@ -116,11 +121,12 @@ TEST_F(Driver, OpensExclusivelyAndReleasesOnClose) {
   int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   ASSERT_EQ(id, 0);
   EXPECT_LT(OpenComm("COM1", CommQueueBytes, CommQueueBytes), 0);
+  // The lock keeps the second open out, not the exclusive flag: on a pseudo-terminal
+  // the flag would outlive the descriptor.
   int excl = 0;
   ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &excl), 0);
-  EXPECT_EQ(excl, 1);
+  EXPECT_EQ(excl, 0);
   EXPECT_EQ(CloseComm(id), 0);
-  // On a pseudo-terminal the exclusive flag would outlive the descriptor.
   ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &excl), 0);
   EXPECT_EQ(excl, 0);
   id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
@@ -148,6 +154,71 @@ TEST_F(Driver, PortHeldByAnotherProgramIsAbsent) {
   int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
   EXPECT_EQ(id, 0);
   CloseComm(id);
+}
+
+// Opens COM1 in a process of its own, as the user given (-1: ours); whether it opened.
+bool OpensAs(uid_t uid) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (uid != static_cast<uid_t>(-1) && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(2);
+    _exit(OpenComm("COM1", CommQueueBytes, CommQueueBytes) >= 0 ? 0 : 1);
+  }
+  int status = -1;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A holder killed with the port open (SIGKILL, the watchdog's abort) leaves it to the
+// next program at once, whoever runs that: only the holder's lock said "in use", and it
+// died with it. An exclusive flag that no lock backs is stale and is cleared.
+TEST_F(Driver, APortAKilledHolderLeftOpensAtOnce) {
+  constexpr uid_t Ours = static_cast<uid_t>(-1);
+  constexpr uid_t Nobody = 65534;  // a user with no privilege, as the service's own
+  const struct {
+    const char* What;
+    bool Killed;  // a holder opened the port and was killed; else a flag was set by hand
+    uid_t Opener;
+  } cases[] = {
+      {"killed holder, reopened by an ordinary user", true, Nobody},
+      {"killed holder, reopened by us", true, Ours},
+      {"a flag some program set and left", false, Ours},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.Opener == Nobody && geteuid() != 0) continue;  // we are an ordinary user already
+    TTestPty pty;  // its far side lives on, as a socat bridge's does
+    MapComPort(1, pty.Path());
+    ASSERT_EQ(chmod(pty.Path().c_str(), 0666), 0);
+    if (c.Killed) {
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      const pid_t holder = fork();
+      if (holder == 0) {
+        const char ok = OpenComm("COM1", CommQueueBytes, CommQueueBytes) >= 0 ? 1 : 0;
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+      }
+      char ok = 0;
+      ASSERT_EQ(read(ready[0], &ok, 1), 1);
+      close(ready[0]);
+      close(ready[1]);
+      ASSERT_EQ(ok, 1);
+      EXPECT_FALSE(OpensAs(c.Opener)) << "opened while the holder lives";
+      kill(holder, SIGKILL);
+      waitpid(holder, nullptr, 0);
+    } else {
+      ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCEXCL), 0);
+    }
+    EXPECT_TRUE(OpensAs(c.Opener));
+    if (c.Opener == Ours) {
+      const int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
+      EXPECT_EQ(id, 0);
+      int excl = 1;
+      ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &excl), 0);
+      EXPECT_EQ(excl, 0) << "the stale flag stayed";
+      CloseComm(id);
+    }
+  }
 }
 
 TEST_F(Driver, PathsThatAreNoTerminalAreAbsent) {
@@ -234,6 +305,43 @@ TEST_F(Driver, NotifiesOnceTheThresholdIsReached) {
   EXPECT_EQ(w.Calls.size(), 3u);
   Deliver(pty, "y");
   EXPECT_EQ(w.Calls.size(), 4u);
+  CloseComm(id);
+}
+
+// A device that sends as fast as it is read: the handler of one notification that reads
+// until nothing is left gets a queue's worth of bytes, however long the flood lasts, and
+// the next notification takes the rest, after the loop has had its turn.
+TEST_F(Driver, ANotificationTakesAQueuesWorthOfAFlood) {
+  constexpr size_t FloodBytes = 4 * 1024 * 1024;
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  const int16 id = OpenConfigured("COM1:9600,n,8,1");
+  ASSERT_EQ(id, 0);
+  ASSERT_TRUE(EnableCommNotification(id, w.Handle, 42, -1));
+  std::vector<size_t> taken;  // by each notification
+  w.OnNotify = [&] {
+    char buf[1024];
+    size_t total = 0;
+    for (int n; (n = ReadComm(id, buf, sizeof buf)) > 0;) total += static_cast<size_t>(n);
+    taken.push_back(total);
+  };
+  std::atomic<bool> done{false};
+  std::thread flood([&] {
+    const std::string block(4096, 'x');
+    for (size_t sent = 0; sent < FloodBytes;) {
+      const ssize_t n = write(pty.MasterFd(), block.data(), block.size());
+      if (n > 0) sent += static_cast<size_t>(n);
+    }
+    done = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((!done || taken.size() < 2) && std::chrono::steady_clock::now() < deadline) headless::Pump(10);
+  flood.join();
+  ASSERT_FALSE(taken.empty());
+  EXPECT_GT(taken[0], 0u);
+  EXPECT_LE(taken[0], CommQueueBytes) << "one notification read on with the flood";
+  EXPECT_GE(taken.size(), 2u) << "what was left was not announced again";
   CloseComm(id);
 }
 

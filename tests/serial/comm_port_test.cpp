@@ -34,7 +34,13 @@ std::vector<std::string> ReadAll(TCommPort& port) {
 }
 
 TEST_F(CommPort, OpensAtTheGivenSpeedEightNoneOne) {
-  for (uint16 speed : {1200, 2400, 4800, 9600, 19200}) {
+  // The station and the search's speeds, and a KISS TNC's faster ones.
+  const struct {
+    uint32 Speed;
+    speed_t Code;
+  } speeds[] = {{1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
+                {19200, B19200},   {115200, B115200}, {230400, B230400}, {921600, B921600}};
+  for (const auto& [speed, code] : speeds) {
     SCOPED_TRACE(speed);
     TTestPty pty;
     MapComPort(2, pty.Path());
@@ -46,8 +52,6 @@ TEST_F(CommPort, OpensAtTheGivenSpeedEightNoneOne) {
     EXPECT_EQ(port.Dcb.BaudRate, speed);
     termios t{};
     ASSERT_EQ(tcgetattr(pty.MasterFd(), &t), 0);
-    speed_t code = speed == 1200 ? B1200 : speed == 2400 ? B2400 : speed == 4800 ? B4800
-                   : speed == 9600 ? B9600 : B19200;
     EXPECT_EQ(cfgetospeed(&t), code);
     EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
   }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +187,27 @@ TEST(ServiceLoop, SignalsArriveFromTheLoopNotFromAHandler) {
   raise(SIGUSR2);
   EXPECT_TRUE(RunUntil([&] { return got.size() == 2; }));
   EXPECT_EQ(got, (std::vector<int>{SIGUSR1, SIGUSR2}));
+}
+
+// A call that posts itself again at once, as a notification for bytes that keep coming
+// does, still leaves each round's turn to the descriptors: a signal waits a round at most.
+TEST(ServiceLoop, ACallThatPostsItselfAgainNeverKeepsASignalWaiting) {
+  std::vector<int> got;
+  ASSERT_TRUE(Loop().WatchSignals({SIGUSR1}, [&](int sig) { got.push_back(sig); }));
+  bool again = true;
+  int runs = 0;
+  std::function<void()> post = [&] {
+    ++runs;
+    if (again) Loop().Post(post);
+  };
+  Loop().Post(post);
+  raise(SIGUSR1);
+  for (int round = 0; round < 2 && got.empty(); ++round) Loop().RunOnce(0);
+  EXPECT_EQ(got, std::vector<int>{SIGUSR1});
+  EXPECT_GE(runs, 1);
+  again = false;
+  Loop().RunOnce(0);
+  Loop().RunOnce(0);
 }
 
 // Standard error into a file for the life of the object.

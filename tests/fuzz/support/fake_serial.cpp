@@ -104,7 +104,8 @@ int ApplySettings(TCommDevice& dev, const TDCB& dcb, std::string& why) {
 }
 
 // Bytes are taken in as they arrive (fakeserial::Arrive): nothing waits on a line.
-bool DrainInput(TCommDevice&) { return false; }
+bool DrainInput(TCommDevice&, size_t) { return false; }
+bool DrainForRead(TCommDevice&) { return false; }
 
 void FlushOutput(TCommDevice& dev) {
   if (dev.Closed) return;
