@@ -69,8 +69,13 @@ TAprsConfig::TAprsConfig(TWindow* owner) : ProfilePath(ProfilePathIn("")), Owner
   ReadBeaconData();
 }
 
-void TAprsConfig::ReadProfile(const char* key, char* buf, int size) const {
-  GetPrivateProfileString(ProfileSection, key, "", buf, size, ProfilePath.c_str());
+// e.g. "UnprotoPath in SKELVANE.INI is longer than the 79 characters it can hold!"
+void TAprsConfig::ReadProfile(const char* key, char* buf, int size, std::string* refusal) const {
+  bool refused = false;
+  GetPrivateProfileString(ProfileSection, key, "", buf, size, ProfilePath.c_str(), &refused);
+  if (refused && refusal && refusal->empty())
+    *refusal = std::string(key) + " in " + ProfileName + " is longer than the " + std::to_string(size - 1) +
+               " characters it can hold!";
 }
 
 bool TAprsConfig::WriteProfile(std::initializer_list<std::pair<const char*, const char*>> keys) const {
@@ -91,10 +96,11 @@ bool TAprsConfig::WriteProfile(std::initializer_list<std::pair<const char*, cons
 }
 
 void TAprsConfig::ReadStationValues() {
-  ReadProfile("Callsign", Callsign, sizeof Callsign);
-  ReadProfile("UnprotoPath", UnprotoPath, sizeof UnprotoPath);
-  ReadProfile("Latitude", Latitude, sizeof Latitude);
-  ReadProfile("Longitude", Longitude, sizeof Longitude);
+  ProfileRefusal.clear();
+  ReadProfile("Callsign", Callsign, sizeof Callsign, &ProfileRefusal);
+  ReadProfile("UnprotoPath", UnprotoPath, sizeof UnprotoPath, &ProfileRefusal);
+  ReadProfile("Latitude", Latitude, sizeof Latitude, &ProfileRefusal);
+  ReadProfile("Longitude", Longitude, sizeof Longitude, &ProfileRefusal);
 }
 
 void TAprsConfig::ReadBeaconData() {

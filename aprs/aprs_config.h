@@ -20,7 +20,12 @@ constexpr const char DefaultLongitude[] = "09000.00W";
 // Capacities of the settings' text fields in characters, the terminator included: what
 // the fields, their edits and the profile values they come from can hold.
 constexpr int CallsignSize = 16;
-constexpr int UnprotoPathSize = 32;
+// The path as AX.25 carries it: 8 digipeaters of up to 9 characters ("ABCDEF-15") and
+// their 7 commas.
+constexpr int UnprotoPathSize = 80;
+// What a command-mode TNC holds after "via" in its unproto setting; a longer path is
+// refused for it, as the TNC would cut it.
+constexpr int CommandPathChars = 31;
 constexpr int LatitudeSize = 9;   // "DDMM.hhN"
 constexpr int LongitudeSize = 10;  // "DDDMM.hhW"
 constexpr int PersonalBeaconSize = 24;
@@ -65,7 +70,8 @@ public:
   // profile lacks the key (and to the value in memory while there is no profile).
   void ReadBeaconData();
   // Reads "Callsign", "UnprotoPath", "Latitude" and "Longitude": the four station values
-  // of a TNC that has none to read back (a KISS TNC).
+  // of a TNC that has none to read back (a KISS TNC). A value longer than its field is
+  // not taken, and ProfileRefusal says which.
   void ReadStationValues();
   // Writes the keys in order and stops at the first that fails; that one is told in a
   // box naming the file and why (and by the write itself on standard error).
@@ -82,6 +88,9 @@ public:
   // Standard until a profile exists: a profile written for the first time gets it.
   TReportLayout ReportLayout = TReportLayout::Standard;
   TWindow* Owner;  // not owned
+  // Which station value the profile holds that is longer than its field, as the status
+  // line tells it; empty when each fits.
+  std::string ProfileRefusal;
   // The values go into AX.25 frames of the program's own (a KISS TNC): the info dialog
   // refuses a callsign or path that such a frame cannot carry.
   bool Ax25Only = false;
@@ -93,6 +102,7 @@ private:
     char UnprotoPath[UnprotoPathSize] = {};
     char Latitude[LatitudeSize] = {};
     char Longitude[LongitudeSize] = {};
+    std::string Refusal;  // as ProfileRefusal
   };
   TStationValues ProfileStation() const;
   TStationValues Station() const;
@@ -100,7 +110,9 @@ private:
   // Takes the profile's confirmed values: callsign and path, and each position text
   // that has the stored form (the others stay as they are).
   void TakeProfile(const TStationValues& stored);
-  void ReadProfile(const char* key, char* buf, int size) const;
+  // Reads one key into its field; a value too long for it is not taken (the field is
+  // emptied), and refusal then says so.
+  void ReadProfile(const char* key, char* buf, int size, std::string* refusal = nullptr) const;
 };
 
 // A position text in the stored form: "DDMM.hhN" (or S) and "DDDMM.hhW" (or E).

@@ -36,7 +36,8 @@ void TServiceWindow::TellFinds() {
     std::fprintf(stderr, "skelvaned: found the weather station on COM%d (%s)\n", StationPort() + 1,
                  CommDevicePath(static_cast<uint16>(StationPort() + 1)).c_str());
   }
-  if (!ToldTnc && TncPort() >= 0) {
+  // A TNC not there yet is told so by the port watch, and found once it is.
+  if (!ToldTnc && TncPort() >= 0 && !TncLost()) {
     ToldTnc = true;
     std::fprintf(stderr, "skelvaned: found the TNC on COM%d (%s)\n", TncPort() + 1,
                  CommDevicePath(static_cast<uint16>(TncPort() + 1)).c_str());

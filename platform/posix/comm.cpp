@@ -144,8 +144,9 @@ int WriteComm(int16 id, const void* buf, int size) {
   if (!buf || size <= 0) return 0;
   size_t used = dev->Tx.Size() - (dev->PriorityPending ? 1 : 0);
   size_t room = dev->TxLimit > used ? dev->TxLimit - used : 0;
-  size_t n = dev->Tx.PushBack(static_cast<const uint8*>(buf),
-                              std::min(room, static_cast<size_t>(size)));
+  // All or nothing: a part of a frame or a command would go out as something else.
+  if (room < static_cast<size_t>(size)) return 0;
+  size_t n = dev->Tx.PushBack(static_cast<const uint8*>(buf), static_cast<size_t>(size));
   FlushOutput(*dev);
   Service(dev);
   if (dev->HungUp) return kCommFailed;

@@ -2,10 +2,12 @@
 #include "platform/tcp_client.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -201,6 +203,13 @@ bool TTcpClient::Write(const uint8* data, size_t size) {
   Impl->Serve();
   Impl->UpdateWatches(Impl);
   return Impl->State == TTcpState::Connected;
+}
+
+size_t TTcpClient::Unsent() {
+  Impl->Serve();
+  int queued = 0;
+  if (Impl->Fd < 0 || ioctl(Impl->Fd, SIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
+  return Impl->Tx.size() + static_cast<size_t>(queued);
 }
 
 void TTcpClient::Close() { Impl->Drop(TTcpState::Idle); }
