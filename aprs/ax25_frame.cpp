@@ -55,11 +55,13 @@ std::string AddressText(const TAx25Address& a) {
 }
 
 // Why an address cannot go into a frame.
-enum class TAx25Fault { None, Empty, NotLetterOrDigit, TooLong, BadSsid, TooManyDigipeaters };
+enum class TAx25Fault { None, Empty, NotLetterOrDigit, TooLong, BadSsid, RepeatedMark, TooManyDigipeaters };
 
 // The address of a text, or why it cannot be one (and out is left alone).
 TAx25Fault Ax25AddressFault(std::string_view text, TAx25Address& out) {
   text = Trim(text);
+  // Copied from a monitor line: the mark of a digipeater that has repeated the frame.
+  if (!text.empty() && text.back() == '*') return TAx25Fault::RepeatedMark;
   const size_t dash = text.find('-');
   const std::string_view call = text.substr(0, dash);
   if (call.empty()) return TAx25Fault::Empty;
@@ -110,6 +112,8 @@ std::string FaultText(TAx25Fault fault, std::string_view bad, bool path) {
     case TAx25Fault::NotLetterOrDigit: return subject + "holds a character other than letters, digits and the '-' of an SSID";
     case TAx25Fault::TooLong: return subject + "has more than 6 letters or digits";
     case TAx25Fault::BadSsid: return subject + "has no SSID of 0 to 15 after its '-'";
+    case TAx25Fault::RepeatedMark:
+      return subject + "ends in the '*' of a digipeater heard repeating, which is no part of a path";
     case TAx25Fault::TooManyDigipeaters: return subject + "is a ninth digipeater; AX.25 carries at most 8";
     case TAx25Fault::None: break;
   }

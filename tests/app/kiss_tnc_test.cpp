@@ -6,8 +6,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/kiss_hint.h"
@@ -198,13 +200,86 @@ TEST_F(Kiss, WithoutACallsignTheInfoDialogAsksAndRefusesWhatAx25CannotCarry) {
   EXPECT_EQ(Frames(sent)[0].rfind("N0CALL-1>APRS,WIDE2-2:/111001/", 0), 0u);
 }
 
-TEST_F(Kiss, ACallsignAx25CannotCarryIsNeverSent) {
-  Profile("TncMode=KISS\nKissPort=COM2\n", "Callsign=N0CALLXY\nPositInterval=5\n");
+// What AX.25 cannot carry is never sent, and said once: on stderr, naming the value,
+// the part of it and why, and in the status line for as long as it holds.
+TEST_F(Kiss, ACallsignOrPathAx25CannotCarryIsNeverSentAndToldOnce) {
+  struct {
+    const char* Station;
+    const char* Named;  // the value and part the line names
+  } cases[] = {
+      {"Callsign=N0CALL-16\n", "the callsign \"N0CALL-16\": \"N0CALL-16\" has no SSID of 0 to 15"},
+      {"Callsign=N0CALLX\n", "the callsign \"N0CALLX\": \"N0CALLX\" has more than 6 letters or digits"},
+      {"Callsign=N0CALL\nUnprotoPath=VIA WIDE2-1\n", "the path \"VIA WIDE2-1\": \"VIA WIDE2-1\" holds a character"},
+      {"Callsign=N0CALL\nUnprotoPath=A,B,C,D,E,F,G,H,I\n", "\"I\" is a ninth digipeater; AX.25 carries at most 8"},
+      {"Callsign=N0CALL\nUnprotoPath=WIDE1-1,WIDE2-1*\n", "\"WIDE2-1*\" ends in the '*' of a digipeater heard"},
+      {"Callsign=N0CALL\nUnprotoPath=,,\n", "the path \",,\": it has an empty digipeater"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Station);
+    Profile("TncMode=KISS\nKissPort=COM2\n", (std::string(c.Station) + "PositInterval=1\n").c_str());
+    TTestPty& com2 = Present(2);
+    testing::internal::CaptureStderr();
+    StationFoundAt10();
+    StationSends(601);
+    EXPECT_EQ(TickUntilSent([&] { return com2.Receive(10); }, StatusLineTicks + 1), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(AirLogName));
+    const std::string line = "skelvane: COM2 (" + com2.Path() + "): nothing is sent on the air: A KISS TNC cannot carry ";
+    const size_t at = err.find(line);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "told once: " << err;
+    EXPECT_NE(err.find(c.Named, at), std::string::npos) << err;
+    const std::string status = Win->StatusLine()->GetText();
+    EXPECT_EQ(status.rfind("A KISS TNC cannot carry ", 0), 0u) << status;
+    EXPECT_NE(status.find(c.Named), std::string::npos) << status;
+    Win.reset();
+  }
+}
+
+// A serial TNC that stops taking bytes (its output held) gets no new frame once a few
+// wait: nothing more is built, logged or counted, that is told once, and what it gets
+// when it takes bytes again is whole frames, each counted once.
+TEST_F(Kiss, ASerialTncThatTakesNoMoreBytesGetsNoMoreFramesAndIsToldOnce) {
+  Profile("TncMode=KISS\nKissPort=COM2\n", "Callsign=N0CALL-9\nPositInterval=1\nBeaconInterval=1\n");
   TTestPty& com2 = Present(2);
   StationFoundAt10();
-  StationSends(601);
-  EXPECT_EQ(TickUntilSent([&] { return com2.Receive(10); }, 14), "");
-  EXPECT_FALSE(std::filesystem::exists(AirLogName));
+  ASSERT_EQ(tcflow(com2.SlaveFd(), TCOOFF), 0);
+  testing::internal::CaptureStderr();
+  const std::string stalled = "skelvane: COM2 (" + com2.Path() + "): the TNC takes no more bytes";
+  auto err = [&] { return testing::internal::GetCapturedStderr(); };
+  int minute = 601;
+  for (; minute < 640 && std::string(Win->StatusLine()->GetText()) != KissStallText; ++minute) {
+    StationSends(minute);
+    for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
+  }
+  ASSERT_STREQ(Win->StatusLine()->GetText(), KissStallText);
+  const uint64_t sent = Win->View().Counts.FramesSent;
+  EXPECT_GE(sent, 2u);
+  EXPECT_LE(sent * 64, KissBacklogBytes + 2 * Ax25MaxFrameBytes);  // a few frames of 64 bytes and more
+  // More minutes pass: nothing more is built, logged or counted while it is stalled.
+  for (int more = 0; more < 3; ++more, ++minute) {
+    StationSends(minute);
+    for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
+  }
+  EXPECT_EQ(Win->View().Counts.FramesSent, sent);
+  const std::string log = ReadFile(AirLogName);
+  EXPECT_EQ(static_cast<uint64_t>(std::count(log.begin(), log.end(), '\n')), sent);
+  ASSERT_EQ(tcflow(com2.SlaveFd(), TCOON), 0);
+  std::string bytes;
+  for (int i = 0; i < 3 * StatusLineTicks; ++i) {
+    Tick();
+    Pump();
+    bytes += com2.Receive(5);
+  }
+  const std::string told = err();
+  const std::vector<std::string> frames = Frames(bytes);
+  EXPECT_GE(frames.size(), sent);  // all of them, and a fresh one after the return
+  for (const std::string& f : frames) EXPECT_EQ(f.rfind("N0CALL-9>APRS:/", 0), 0u) << f;
+  EXPECT_EQ(Win->View().Counts.FramesSent, frames.size());
+  const size_t at = told.find(stalled);
+  ASSERT_NE(at, std::string::npos) << told;
+  EXPECT_EQ(told.find(stalled, at + 1), std::string::npos) << told;
+  EXPECT_NE(told.find("skelvane: COM2 (" + com2.Path() + "): the TNC takes bytes again\n"), std::string::npos) << told;
 }
 
 TEST_F(Kiss, TcpTncIsTriedAgainEveryThreeSecondsAndNothingWaitsWhileItIsDown) {
