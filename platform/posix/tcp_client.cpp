@@ -154,6 +154,11 @@ TTcpClient::TTcpClient() : Impl(std::make_shared<TImpl>()) {}
 TTcpClient::~TTcpClient() { Impl->Drop(TTcpState::Idle); }
 
 void TTcpClient::Connect(const std::string& host, uint16 port) {
+  // What the old connection still holds is dropped with it, not sent late after the close.
+  if (Impl->Fd >= 0) {
+    const linger now{1, 0};
+    setsockopt(Impl->Fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
   Impl->Drop(TTcpState::Failed);
   Impl->Untried.clear();
   addrinfo hints{};

@@ -282,6 +282,62 @@ TEST_F(Kiss, ASerialTncThatTakesNoMoreBytesGetsNoMoreFramesAndIsToldOnce) {
   EXPECT_NE(told.find("skelvane: COM2 (" + com2.Path() + "): the TNC takes bytes again\n"), std::string::npos) << told;
 }
 
+// A TNC on the network that never reads: once a few frames wait, no more are built,
+// logged or counted, which is told once; after ten minutes the frames waiting are stale,
+// and the connection that holds them is made anew, so the next report on the air is a
+// fresh one.
+TEST_F(Kiss, ATcpTncThatNeverReadsKeepsAFewFramesAndGetsAFreshConnection) {
+  TListener tnc;
+  const int small = 1;
+  setsockopt(tnc.Fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);  // inherited by the connection
+  Profile("TncMode=KISS\nKissPort=127.0.0.1:" + std::to_string(tnc.Port) + "\n",
+          "Callsign=N0CALL-9\nPositInterval=1\nBeaconInterval=1\n");
+  testing::internal::CaptureStderr();
+  StationFoundAt10();
+  ASSERT_TRUE(tnc.Accept());
+  const int stale = tnc.Conn;
+  tnc.Conn = -1;
+  int minute = 601;
+  for (; minute < 700 && std::string(Win->StatusLine()->GetText()) != KissStallText; ++minute) {
+    StationSends(minute);
+    for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
+  }
+  ASSERT_STREQ(Win->StatusLine()->GetText(), KissStallText);
+  const uint64_t sent = Win->View().Counts.FramesSent;
+  for (int more = 0; more < 3; ++more, ++minute) {
+    StationSends(minute);
+    for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
+  }
+  EXPECT_EQ(Win->View().Counts.FramesSent, sent);
+  const std::string log = ReadFile(AirLogName);
+  EXPECT_EQ(static_cast<uint64_t>(std::count(log.begin(), log.end(), '\n')), sent);
+
+  // Ten minutes on, the stale frames go with their connection; a new one is made.
+  for (int i = 0; i < TicksOf(600 * 1000u) && !tnc.Accept(0); ++i) Tick();
+  ASSERT_GE(tnc.Conn, 0);
+  const int fresh = minute;
+  StationSends(fresh);
+  const std::vector<std::string> after = Frames(TickUntilSent([&] { return tnc.Receive(10); }, 2 * StatusLineTicks));
+  ASSERT_FALSE(after.empty());
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "/11%02d%02d", fresh / 60, fresh % 60);
+  EXPECT_NE(after[0].find(stamp), std::string::npos) << after[0];
+  // The old connection ends with whole frames, fewer than were counted.
+  tnc.Drop();
+  tnc.Conn = stale;
+  std::string old;
+  for (std::string got; !(got = tnc.Receive(50)).empty();) old += got;
+  const std::vector<std::string> kept = Frames(old);
+  EXPECT_LT(kept.size(), sent);
+  for (const std::string& f : kept) EXPECT_EQ(f.rfind("N0CALL-9>APRS:/", 0), 0u) << f;
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string name = "skelvane: 127.0.0.1:" + std::to_string(tnc.Port) + ": ";
+  const size_t at = err.find(name + "the TNC takes no more bytes");
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(name + "the TNC takes no more bytes", at + 1), std::string::npos) << err;
+  EXPECT_NE(err.find(name + "the TNC has taken nothing for 600 seconds"), std::string::npos) << err;
+}
+
 TEST_F(Kiss, TcpTncIsTriedAgainEveryThreeSecondsAndNothingWaitsWhileItIsDown) {
   TListener tnc;
   Profile("TncMode=KISS\nKissPort=127.0.0.1:" + std::to_string(tnc.Port) + "\n");
