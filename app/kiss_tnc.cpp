@@ -28,6 +28,8 @@ TKissTnc::~TKissTnc() = default;
 void TKissTnc::Start() {
   Settings->ReadStationValues();
   Wire->Open();
+  // A TNC not there at the start is told so at once, before anything calls it found.
+  Wire->Watch(At.Watch);
   At.Owner.EnableMenuItem(CM_TNCINFO, true);
   At.Owner.EnableMenuItem(CM_USERDATA, true);
   // A first run: nothing to send with until the operator has given the station values.

@@ -472,3 +472,52 @@ TEST_F(Kiss, SerialTncThatComesBackGetsTheNextReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// A serial KISS TNC not there at the start (its adapter plugged in later): said to be
+// not there yet, watched for as a lost port, and sent to once it is there.
+TEST_F(Kiss, ASerialTncMissingAtTheStartIsWatchedForAndTakenUp) {
+  Profile("TncMode=KISS\nKissPort=COM2\n");
+  MapComPort(2, Link(2));
+  testing::internal::CaptureStderr();
+  StationFoundAt10();
+  EXPECT_TRUE(Win->TncLost());
+  EXPECT_STREQ(Win->StatusLine()->GetText(), "TNC not there yet.  Nothing is sent on the air.");
+  for (int i = 0; i < 2 * ReopenTicks; ++i) Tick();
+  std::unique_ptr<TTestPty> com2 = Plug(2);
+  for (int i = 0; i < ReopenTicks + 1 && Win->TncLost(); ++i) Tick();
+  EXPECT_FALSE(Win->TncLost());
+  EXPECT_EQ(com2->Speed(), DefaultKissBaud);
+  StationSends(601);
+  EXPECT_EQ(Frames(TickUntilSent([&] { return com2->Receive(10); }, 12)),
+            std::vector<std::string>{"N0CALL-9>APRS,WIDE1-1,WIDE2-1:" + Report});
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string name = "skelvane: COM2 (" + Link(2) + "): the TNC ";
+  const size_t at = err.find(name + "is not there yet; looking for it every 3 seconds\n");
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(name + "is not there yet", at + 1), std::string::npos) << err;
+  EXPECT_NE(err.find(name + "is there\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find(name + "is gone"), std::string::npos) << err;
+  EXPECT_EQ(Win->View().Counts.PortLosses, 0u);  // never lost: not there yet
+}
+
+// A path longer than a command-mode TNC holds goes out whole in a KISS frame, up to
+// AX.25's eight digipeaters.
+TEST_F(Kiss, ALongPathGoesOutWhole) {
+  for (const char* path : {"K1ABC-10,W2XYZ-11,WIDE1-1,WIDE2-1", "K1ABC-10,K2ABC-11,K3ABC-12,K4ABC-13,K5ABC-14,"
+                                                                 "K6ABC-15,WIDE1-1,WIDE2-1"}) {
+    SCOPED_TRACE(path);
+    Profile("TncMode=KISS\nKissPort=COM2\n", (std::string("Callsign=N0CALL-9\nUnprotoPath=") + path + "\n").c_str());
+    TTestPty& com2 = Present(2);
+    StationFoundAt10();
+    StationSends(601);
+    const std::vector<std::string> frames = Frames(TickUntilSent([&] { return com2.Receive(10); }, 12));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].rfind(std::string("N0CALL-9>APRS,") + path + ":/", 0), 0u) << frames[0];
+    EXPECT_NE(ReadFile(ProfileName).find(path), std::string::npos);
+    Win.reset();
+  }
+}
+
+}  // namespace
