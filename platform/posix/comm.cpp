@@ -4,6 +4,8 @@
 // readiness and the posted notifications.
 #include "platform/comm.h"
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -34,6 +36,23 @@ void Service(const TCommDevicePtr& dev) {
   }
 }
 
+// A port reopened by its path onto another device than it had (another device number)
+// may be an adapter that came back under a new name, or a path now naming something
+// else: it is taken only as any device is (no login's terminal), and said, e.g.
+//   skelvane: COM2 (/tmp/kisstnc): is another device than before (136:7, was 136:5)
+void TellAnotherDevice(int port, const TCommDevice& dev) {
+  static std::array<uint64_t, kMaxComPorts> last{};
+  uint64_t& before = last[static_cast<size_t>(port - 1)];
+  if (before != 0 && before != dev.DeviceNumber) {
+    const auto name = [](uint64_t d) {
+      return std::to_string(major(static_cast<dev_t>(d))) + ":" + std::to_string(minor(static_cast<dev_t>(d)));
+    };
+    ReportPortProblem(port, dev.Path,
+                      "is another device than before (" + name(dev.DeviceNumber) + ", was " + name(before) + ")");
+  }
+  before = dev.DeviceNumber;
+}
+
 }  // namespace
 
 int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize) {
@@ -51,6 +70,7 @@ int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize) {
     return IE_OPEN;
   }
   dev->Id = static_cast<int16>(port - 1);
+  TellAnotherDevice(port, *dev);
   slot = dev;
   Service(dev);
   return dev->Id;

@@ -3,11 +3,14 @@
 // cannot be used, over real pseudo-terminals and files.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +147,58 @@ TEST_F(PortProblem, ACauseIsToldOnceUntilThePortWorksAgain) {
   EXPECT_EQ(TPortMask(1, 4).Mask, 0);
   EXPECT_EQ(err.Text(), told + Line(1, file, "not a terminal device"));
   EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+// A path that has come to name a login's terminal (a TNC program's link to its freed
+// pseudo-terminal, now an ssh login's) is never taken; the terminal is usable again
+// once the session has ended. A port reopened onto another device says so.
+TEST_F(PortProblem, ALoginsTerminalIsNeverTakenAndAnotherDeviceIsTold) {
+  TTestPty login, other;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t shell = fork();
+  if (shell == 0) {
+    // The login: a session of its own with the terminal as its controlling one.
+    if (setsid() < 0 || ioctl(login.SlaveFd(), TIOCSCTTY, 0) != 0) _exit(1);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char x = 0;
+  ASSERT_EQ(read(ready[0], &x, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  const std::string link = In("kisstnc");
+  std::filesystem::create_symlink(login.Path(), link);
+  MapComPort(3, link);
+  {
+    TStderrCapture err;
+    EXPECT_EQ(OpenComm("COM3", CommQueueBytes, CommQueueBytes), IE_OPEN);
+    EXPECT_EQ(err.Text(), Line(3, link, "is the terminal of a login session (process " + std::to_string(shell) +
+                                            "), not a TNC or station; it is not used"));
+  }
+  kill(shell, SIGKILL);
+  waitpid(shell, nullptr, 0);
+  {
+    TStderrCapture err;
+    const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
+    EXPECT_EQ(id, 2);
+    CloseComm(id);
+    EXPECT_EQ(err.Text(), "");
+  }
+  // The link now names another terminal: taken, and said.
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(other.Path(), link);
+  struct stat was {}, now {};
+  ASSERT_EQ(stat(login.Path().c_str(), &was), 0);
+  ASSERT_EQ(stat(other.Path().c_str(), &now), 0);
+  const auto name = [](dev_t d) { return std::to_string(major(d)) + ":" + std::to_string(minor(d)); };
+  TStderrCapture err;
+  const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
+  EXPECT_EQ(id, 2);
+  CloseComm(id);
+  EXPECT_EQ(err.Text(), Line(3, link, "is another device than before (" + name(now.st_rdev) + ", was " +
+                                          name(was.st_rdev) + ")"));
 }
 
 }  // namespace
