@@ -46,10 +46,13 @@ void TKissTnc::ReadFrames() {
     Decoder.Feed(buf, static_cast<size_t>(n), [this](const uint8* frame, size_t size) {
       std::string line;
       if (!DecodeUiFrame(frame, size, line)) return;
+      Hint.FrameHeard();
       At.TncLine.SetText(line.c_str());
       At.Counters.NoteHeard(At.Wx, line);
     });
+    Hint.Bytes(buf, static_cast<size_t>(n));
   }
+  Hint.TellIfPrompted(Wire->Name(), At.Status);
 }
 
 void TKissTnc::Tick() {
@@ -67,7 +70,8 @@ void TKissTnc::Tick() {
   TellRefusal(refusal);
   const TWireState wire = Wire->State();
   TellStall(wire);
-  if (wire == TWireState::Ready && refusal.empty()) {
+  // Frames typed into a command-mode TNC are commands of garbage: none go while it looks so.
+  if (wire == TWireState::Ready && refusal.empty() && !Hint.Told()) {
     if (const std::string due = At.Schedule.NextDue(At.Wx, *Settings); !due.empty()) {
       SendToAir(due);
       return;
@@ -75,6 +79,8 @@ void TKissTnc::Tick() {
   }
   if (!refusal.empty()) {
     At.Watch.ShowStatus(refusal.c_str());
+  } else if (Hint.Told()) {
+    At.Watch.ShowStatus(CommandModeHintText);
   } else if (wire == TWireState::Stalled) {
     At.Watch.ShowStatus(KissStallText);
   } else {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/kiss_hint.h"
 #include "app/kiss_wire.h"
 #include "app/tnc_link.h"
 #include "aprs/kiss_codec.h"
@@ -36,6 +37,7 @@ private:
   std::unique_ptr<TKissWire> Wire;
   std::unique_ptr<TAprsConfig> Settings;
   TKissDecoder Decoder;
+  TCommandModeHint Hint;    // a command-mode TNC named as KISS
   std::string ToldRefusal;  // why the settings cannot be sent, as last told
   bool Stalled = false;     // the TNC took nothing more, as last told
 };

@@ -19,6 +19,7 @@
 #include "aprs/kiss_codec.h"
 #include "aprs/tnc_choice.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/tnc_peer.h"
 #include "tests/support/files.h"
 #include "ui/text_line.h"
 #include "web/station_view.h"
@@ -521,3 +522,48 @@ TEST_F(Kiss, ALongPathGoesOutWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// TncMode=KISS on a command-mode TNC: it answers each frame in text with its prompt
+// (the frame's control byte 0x03 is its Ctrl-C). Told once which key to change; a KISS
+// TNC that hears a frame with the same text in it is not taken for one.
+TEST_F(Kiss, ACommandModeTncNamedAsKissGetsTheHint) {
+  struct {
+    const char* What;
+    bool CommandMode;  // the simulated command-mode TNC; else a KISS TNC hearing "cmd:"
+  } cases[] = {{"command-mode TNC", true}, {"KISS TNC", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Profile("TncMode=KISS\nKissPort=COM2\n");
+    TTestPty& com2 = Present(2);
+    TTncPeer tnc(com2);
+    testing::internal::CaptureStderr();
+    StationFoundAt10();
+    if (!c.CommandMode) com2.Send(HeardFrame("K1ABC", "\r\ncmd:"));
+    StationSends(601);
+    for (int i = 0; i < 3 * StatusLineTicks; ++i) {
+      Tick();
+      Pump();
+      if (c.CommandMode) tnc.Serve();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "skelvane: COM2 (" + com2.Path() +
+                             "): the TNC answers KISS frames with the command prompt cmd: in text; it looks like a "
+                             "command-mode TNC: remove TncMode=KISS (and KissPort) from section [Skelvane] of "
+                             "SKELVANE.INI\n";
+    const size_t at = err.find(line);
+    EXPECT_EQ(at != std::string::npos, c.CommandMode) << err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "told once: " << err;
+    }
+    EXPECT_EQ(std::string(Win->StatusLine()->GetText()) == CommandModeHintText, c.CommandMode)
+        << Win->StatusLine()->GetText();
+    // No more frames are typed into a command-mode TNC once it has shown itself.
+    EXPECT_EQ(Win->View().Counts.FramesSent, c.CommandMode ? 1u : 2u);
+    Win.reset();
+  }
+}
+
+}  // namespace
+
