@@ -28,10 +28,7 @@ TWireState StateOf(bool up, size_t waiting) {
 class TSerialWire : public TKissWire {
 public:
   TSerialWire(TComPorts& ports, int16 index, uint16 baud) : Ports(ports), Index(index), Baud(baud) {}
-  void Open() override {
-    Ports.OpenAt(Index, Baud);
-    Seen = Seen || Up();
-  }
+  void Open() override { OpenPort(false); }
   int Read(uint8* buf, int size) override {
     TCommPort* port = Ports[Index];
     return port ? port->ReadBytes(reinterpret_cast<char*>(buf), size) : 0;
@@ -50,7 +47,7 @@ public:
   bool Watch(TPortWatch& watch) override {
     if (Seen) return watch.Watch(TLinkKind::Tnc, Index);
     // Not there since the start: each attempt opens it afresh, as the start did.
-    Seen = watch.WatchLink(TLinkKind::Tnc, Name(), !Up(), [this] { Open(); }, TLossKind::NotYet);
+    Seen = watch.WatchLink(TLinkKind::Tnc, Name(), !Up(), [this] { OpenPort(true); }, TLossKind::NotYet);
     return Seen;
   }
   int16 Port() const override { return Index; }
@@ -58,6 +55,11 @@ public:
 
 private:
   bool Up() const { return Ports[Index] && !Ports[Index]->Lost && Ports[Index]->DeviceId >= 0; }
+  // Quiet: a box at every attempt would say again what the watch told once.
+  void OpenPort(bool quiet) {
+    Ports.OpenAt(Index, Baud, quiet);
+    Seen = Seen || Up();
+  }
   TComPorts& Ports;
   int16 Index;
   uint16 Baud;

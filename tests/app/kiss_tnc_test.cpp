@@ -481,11 +481,14 @@ namespace {
 TEST_F(Kiss, ASerialTncMissingAtTheStartIsWatchedForAndTakenUp) {
   Profile("TncMode=KISS\nKissPort=COM2\n");
   MapComPort(2, Link(2));
+  int boxes = 0;
+  headless::SetMessageBoxHandler([&](const headless::TBox&) { ++boxes; });
   testing::internal::CaptureStderr();
   StationFoundAt10();
   EXPECT_TRUE(Win->TncLost());
   EXPECT_STREQ(Win->StatusLine()->GetText(), "TNC not there yet.  Nothing is sent on the air.");
-  for (int i = 0; i < 2 * ReopenTicks; ++i) Tick();
+  for (int i = 0; i < 3 * ReopenTicks; ++i) Tick();
+  EXPECT_LE(boxes, 1);  // the open at the start; the attempts after it say nothing more
   std::unique_ptr<TTestPty> com2 = Plug(2);
   for (int i = 0; i < ReopenTicks + 1 && Win->TncLost(); ++i) Tick();
   EXPECT_FALSE(Win->TncLost());
