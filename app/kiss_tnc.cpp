@@ -65,8 +65,9 @@ void TKissTnc::Tick() {
     At.Ticks.Restart();
     return;
   }
-  const std::string refusal =
-      Settings->ProfileRefusal.empty() ? Ax25Refusal(Settings->Callsign, Settings->UnprotoPath) : Settings->ProfileRefusal;
+  const std::string refusal = Settings->ProfileRefusal.empty()
+                                  ? Ax25Refusal(Settings->Callsign, Settings->UnprotoPath)
+                                  : Settings->ProfileRefusal;
   TellRefusal(refusal);
   const TWireState wire = Wire->State();
   TellStall(wire);

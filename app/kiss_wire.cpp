@@ -95,7 +95,8 @@ public:
   std::string Name() const override { return Label; }
 
 private:
-  // e.g. "skelvane: 127.0.0.1:8001: the TNC has taken nothing for 600 seconds; the 412 bytes waiting for it are dropped, and it is connected to anew"
+  // e.g.
+  //   skelvane: 127.0.0.1:8001: the TNC has taken nothing for 600 seconds; the 412 bytes waiting for it are dropped, and it is connected to anew
   void DropStale() {
     if (State() != TWireState::Stalled) {
       StalledTicks = 0;

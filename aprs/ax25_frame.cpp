@@ -108,8 +108,10 @@ TAx25Fault PathFault(std::string_view path, std::vector<TAx25Address>& out, std:
 std::string FaultText(TAx25Fault fault, std::string_view bad, bool path) {
   const std::string subject = "\"" + std::string(bad) + "\" ";
   switch (fault) {
-    case TAx25Fault::Empty: return path ? "it has an empty digipeater (two commas together, or one at an end)" : "it is empty";
-    case TAx25Fault::NotLetterOrDigit: return subject + "holds a character other than letters, digits and the '-' of an SSID";
+    case TAx25Fault::Empty:
+      return path ? "it has an empty digipeater (two commas together, or one at an end)" : "it is empty";
+    case TAx25Fault::NotLetterOrDigit:
+      return subject + "holds a character other than letters, digits and the '-' of an SSID";
     case TAx25Fault::TooLong: return subject + "has more than 6 letters or digits";
     case TAx25Fault::BadSsid: return subject + "has no SSID of 0 to 15 after its '-'";
     case TAx25Fault::RepeatedMark:

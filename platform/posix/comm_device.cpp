@@ -103,7 +103,8 @@ TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize,
   }
   // Never a login's terminal, which the raw settings and the frames would take over.
   if (const long session = SessionOnTerminal(fd); session != 0) {
-    why = "is the terminal of a login session (process " + std::to_string(session) + "), not a TNC or station; it is not used";
+    why = "is the terminal of a login session (process " + std::to_string(session) +
+          "), not a TNC or station; it is not used";
     flock(fd, LOCK_UN);
     close(fd);
     return nullptr;

@@ -225,7 +225,8 @@ TEST_F(Kiss, ACallsignOrPathAx25CannotCarryIsNeverSentAndToldOnce) {
     EXPECT_EQ(TickUntilSent([&] { return com2.Receive(10); }, StatusLineTicks + 1), "");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(AirLogName));
-    const std::string line = "skelvane: COM2 (" + com2.Path() + "): nothing is sent on the air: A KISS TNC cannot carry ";
+    const std::string line =
+        "skelvane: COM2 (" + com2.Path() + "): nothing is sent on the air: A KISS TNC cannot carry ";
     const size_t at = err.find(line);
     ASSERT_NE(at, std::string::npos) << err;
     EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "told once: " << err;
