@@ -36,21 +36,35 @@ void Service(const TCommDevicePtr& dev) {
   }
 }
 
-// A port reopened by its path onto another device than it had (another device number)
-// may be an adapter that came back under a new name, or a path now naming something
-// else: it is taken only as any device is (no login's terminal), and said, e.g.
-//   skelvane: COM2 (/tmp/kisstnc): is another device than before (136:7, was 136:5)
-void TellAnotherDevice(int port, const TCommDevice& dev) {
-  static std::array<uint64_t, kMaxComPorts> last{};
-  uint64_t& before = last[static_cast<size_t>(port - 1)];
-  if (before != 0 && before != dev.DeviceNumber) {
-    const auto name = [](uint64_t d) {
-      return std::to_string(major(static_cast<dev_t>(d))) + ":" + std::to_string(minor(static_cast<dev_t>(d)));
-    };
-    ReportPortProblem(port, dev.Path,
-                      "is another device than before (" + name(dev.DeviceNumber) + ", was " + name(before) + ")");
+// The kind of a terminal device: its major number, the pseudo-terminals' several as one.
+unsigned DeviceKind(uint64_t device) {
+  constexpr unsigned FirstPtyMajor = 136, LastPtyMajor = 143;
+  const unsigned kind = major(static_cast<dev_t>(device));
+  return kind >= FirstPtyMajor && kind <= LastPtyMajor ? FirstPtyMajor : kind;
+}
+
+// A path reopened onto another device than it had may be an adapter back under another
+// number, or a TNC program started again; but one of another kind (a pseudo-terminal
+// where a USB adapter was, the terminal multiplexer where a pseudo-terminal was) is no
+// longer the device it named, and is refused, e.g.
+//   skelvane: COM2 (/tmp/kisstnc): is another kind of device than before (5:2, was 136:5); it is not used
+bool Suspicious(int port, const TCommDevice& dev, std::string& why) {
+  struct TLast {
+    std::string Path;
+    uint64_t Device = 0;
+  };
+  static std::array<TLast, kMaxComPorts> last;
+  TLast& before = last[static_cast<size_t>(port - 1)];
+  const auto name = [](uint64_t d) {
+    return std::to_string(major(static_cast<dev_t>(d))) + ":" + std::to_string(minor(static_cast<dev_t>(d)));
+  };
+  if (before.Path == dev.Path && before.Device != 0 && DeviceKind(before.Device) != DeviceKind(dev.DeviceNumber)) {
+    why = "is another kind of device than before (" + name(dev.DeviceNumber) + ", was " + name(before.Device) +
+          "); it is not used";
+    return true;
   }
-  before = dev.DeviceNumber;
+  before = {dev.Path, dev.DeviceNumber};
+  return false;
 }
 
 }  // namespace
@@ -69,8 +83,12 @@ int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize) {
     ReportPortProblem(port, path, why);
     return IE_OPEN;
   }
+  if (Suspicious(port, *dev, why)) {
+    CloseDevice(*dev);
+    ReportPortProblem(port, path, why);
+    return IE_OPEN;
+  }
   dev->Id = static_cast<int16>(port - 1);
-  TellAnotherDevice(port, *dev);
   slot = dev;
   Service(dev);
   return dev->Id;

@@ -115,6 +115,17 @@ struct Kiss : AppTest {
     Com[0]->Send(Record(minute) + "\r");
     Pump();
   }
+  // The station's minutes from minute on, at most count of them, each with ticks enough
+  // for its report and its beacon; with untilStalled, only until the status line tells a
+  // TNC that takes no more bytes. The minute after the last.
+  int PassMinutes(int minute, int count, bool untilStalled) {
+    for (const int end = minute + count; minute < end; ++minute) {
+      if (untilStalled && std::string(Win->StatusLine()->GetText()) == KissStallText) break;
+      StationSends(minute);
+      for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
+    }
+    return minute;
+  }
   // Ticks, pumping, until the wire has given bytes; what it gave.
   std::string TickUntilSent(const std::function<std::string()>& receive, int ticks) {
     std::string got;
@@ -249,20 +260,13 @@ TEST_F(Kiss, ASerialTncThatTakesNoMoreBytesGetsNoMoreFramesAndIsToldOnce) {
   testing::internal::CaptureStderr();
   const std::string stalled = "skelvane: COM2 (" + com2.Path() + "): the TNC takes no more bytes";
   auto err = [&] { return testing::internal::GetCapturedStderr(); };
-  int minute = 601;
-  for (; minute < 640 && std::string(Win->StatusLine()->GetText()) != KissStallText; ++minute) {
-    StationSends(minute);
-    for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
-  }
+  int minute = PassMinutes(601, 40, true);
   ASSERT_STREQ(Win->StatusLine()->GetText(), KissStallText);
   const uint64_t sent = Win->View().Counts.FramesSent;
   EXPECT_GE(sent, 2u);
   EXPECT_LE(sent * 64, KissBacklogBytes + 2 * Ax25MaxFrameBytes);  // a few frames of 64 bytes and more
   // More minutes pass: nothing more is built, logged or counted while it is stalled.
-  for (int more = 0; more < 3; ++more, ++minute) {
-    StationSends(minute);
-    for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
-  }
+  minute = PassMinutes(minute, 3, false);
   EXPECT_EQ(Win->View().Counts.FramesSent, sent);
   const std::string log = ReadFile(AirLogName);
   EXPECT_EQ(static_cast<uint64_t>(std::count(log.begin(), log.end(), '\n')), sent);
@@ -299,17 +303,10 @@ TEST_F(Kiss, ATcpTncThatNeverReadsKeepsAFewFramesAndGetsAFreshConnection) {
   ASSERT_TRUE(tnc.Accept());
   const int stale = tnc.Conn;
   tnc.Conn = -1;
-  int minute = 601;
-  for (; minute < 700 && std::string(Win->StatusLine()->GetText()) != KissStallText; ++minute) {
-    StationSends(minute);
-    for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
-  }
+  int minute = PassMinutes(601, 100, true);
   ASSERT_STREQ(Win->StatusLine()->GetText(), KissStallText);
   const uint64_t sent = Win->View().Counts.FramesSent;
-  for (int more = 0; more < 3; ++more, ++minute) {
-    StationSends(minute);
-    for (int i = 0; i < 2 * StatusLineTicks + 2; ++i) Tick();
-  }
+  minute = PassMinutes(minute, 3, false);
   EXPECT_EQ(Win->View().Counts.FramesSent, sent);
   const std::string log = ReadFile(AirLogName);
   EXPECT_EQ(static_cast<uint64_t>(std::count(log.begin(), log.end(), '\n')), sent);

@@ -151,8 +151,8 @@ TEST_F(PortProblem, ACauseIsToldOnceUntilThePortWorksAgain) {
 
 // A path that has come to name a login's terminal (a TNC program's link to its freed
 // pseudo-terminal, now an ssh login's) is never taken; the terminal is usable again
-// once the session has ended. A port reopened onto another device says so.
-TEST_F(PortProblem, ALoginsTerminalIsNeverTakenAndAnotherDeviceIsTold) {
+// once the session has ended. A path reopened onto a device of another kind is refused.
+TEST_F(PortProblem, ALoginsTerminalIsNeverTakenNorADeviceOfAnotherKind) {
   TTestPty login, other;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -186,19 +186,27 @@ TEST_F(PortProblem, ALoginsTerminalIsNeverTakenAndAnotherDeviceIsTold) {
     CloseComm(id);
     EXPECT_EQ(err.Text(), "");
   }
-  // The link now names another terminal: taken, and said.
+  // The link names another pseudo-terminal (the TNC program started again): taken. Then
+  // a device of another kind, the terminal multiplexer: not the device it named.
   std::filesystem::remove(link);
   std::filesystem::create_symlink(other.Path(), link);
+  {
+    TStderrCapture err;
+    const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
+    EXPECT_EQ(id, 2);
+    CloseComm(id);
+    EXPECT_EQ(err.Text(), "");
+  }
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink("/dev/ptmx", link);
   struct stat was {}, now {};
-  ASSERT_EQ(stat(login.Path().c_str(), &was), 0);
-  ASSERT_EQ(stat(other.Path().c_str(), &now), 0);
+  ASSERT_EQ(stat(other.Path().c_str(), &was), 0);
+  ASSERT_EQ(stat("/dev/ptmx", &now), 0);
   const auto name = [](dev_t d) { return std::to_string(major(d)) + ":" + std::to_string(minor(d)); };
   TStderrCapture err;
-  const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
-  EXPECT_EQ(id, 2);
-  CloseComm(id);
-  EXPECT_EQ(err.Text(), Line(3, link, "is another device than before (" + name(now.st_rdev) + ", was " +
-                                          name(was.st_rdev) + ")"));
+  EXPECT_EQ(OpenComm("COM3", CommQueueBytes, CommQueueBytes), IE_OPEN);
+  EXPECT_EQ(err.Text(), Line(3, link, "is another kind of device than before (" + name(now.st_rdev) + ", was " +
+                                          name(was.st_rdev) + "); it is not used"));
 }
 
 }  // namespace
