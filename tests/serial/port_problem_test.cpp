@@ -168,6 +168,14 @@ TEST_F(PortProblem, ALoginsTerminalIsNeverTakenNorADeviceOfAnotherKind) {
   ASSERT_EQ(read(ready[0], &x, 1), 1);
   close(ready[0]);
   close(ready[1]);
+  // COM3 opens, and nothing is said.
+  const auto opensQuietly = [] {
+    TStderrCapture err;
+    const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
+    EXPECT_EQ(id, 2);
+    CloseComm(id);
+    EXPECT_EQ(err.Text(), "");
+  };
   const std::string link = In("kisstnc");
   std::filesystem::create_symlink(login.Path(), link);
   MapComPort(3, link);
@@ -179,24 +187,12 @@ TEST_F(PortProblem, ALoginsTerminalIsNeverTakenNorADeviceOfAnotherKind) {
   }
   kill(shell, SIGKILL);
   waitpid(shell, nullptr, 0);
-  {
-    TStderrCapture err;
-    const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
-    EXPECT_EQ(id, 2);
-    CloseComm(id);
-    EXPECT_EQ(err.Text(), "");
-  }
+  opensQuietly();
   // The link names another pseudo-terminal (the TNC program started again): taken. Then
   // a device of another kind, the terminal multiplexer: not the device it named.
   std::filesystem::remove(link);
   std::filesystem::create_symlink(other.Path(), link);
-  {
-    TStderrCapture err;
-    const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
-    EXPECT_EQ(id, 2);
-    CloseComm(id);
-    EXPECT_EQ(err.Text(), "");
-  }
+  opensQuietly();
   std::filesystem::remove(link);
   std::filesystem::create_symlink("/dev/ptmx", link);
   struct stat was {}, now {};
