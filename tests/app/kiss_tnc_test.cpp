@@ -264,7 +264,6 @@ TEST_F(Kiss, ASerialTncThatTakesNoMoreBytesGetsNoMoreFramesAndIsToldOnce) {
   ASSERT_STREQ(Win->StatusLine()->GetText(), KissStallText);
   const uint64_t sent = Win->View().Counts.FramesSent;
   EXPECT_GE(sent, 2u);
-  EXPECT_LE(sent * 64, KissBacklogBytes + 2 * Ax25MaxFrameBytes);  // a few frames of 64 bytes and more
   // More minutes pass: nothing more is built, logged or counted while it is stalled.
   minute = PassMinutes(minute, 3, false);
   EXPECT_EQ(Win->View().Counts.FramesSent, sent);
@@ -280,6 +279,10 @@ TEST_F(Kiss, ASerialTncThatTakesNoMoreBytesGetsNoMoreFramesAndIsToldOnce) {
   const std::string told = err();
   const std::vector<std::string> frames = Frames(bytes);
   EXPECT_GE(frames.size(), sent);  // all of them, and a fresh one after the return
+  // What waited was a few frames: no more than the backlog and the one frame it let go.
+  size_t held = 0;
+  for (uint64_t n = 0; n < sent; ++n) held = bytes.find('\xC0', bytes.find('\xC0', held) + 1) + 1;
+  EXPECT_LE(held, KissBacklogBytes + 2 * Ax25MaxFrameBytes + 3);
   for (const std::string& f : frames) EXPECT_EQ(f.rfind("N0CALL-9>APRS:/", 0), 0u) << f;
   EXPECT_EQ(Win->View().Counts.FramesSent, frames.size());
   const size_t at = told.find(stalled);
