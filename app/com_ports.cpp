@@ -26,9 +26,10 @@ int16 TComPorts::OpenAll(uint16 mask) {
 
 void TComPorts::Reopen(int16 index, int16 speedIndex) { OpenAt(index, static_cast<uint32>(BaudTable[speedIndex])); }
 
-void TComPorts::OpenAt(int16 index, uint32 speed) {
+void TComPorts::OpenAt(int16 index, uint32 speed, bool quiet) {
   delete Ports[index];
-  Ports[index] = new TCommPort(LineBufferBytes, static_cast<int16>(index + 1), speed, Owner, &Problems);
+  Ports[index] =
+      new TCommPort(LineBufferBytes, static_cast<int16>(index + 1), speed, Owner, quiet ? nullptr : &Problems);
 }
 
 void TComPorts::Close(int16 index) {

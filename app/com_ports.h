@@ -31,8 +31,9 @@ public:
   int16 OpenAll(uint16 mask);
   // Closes the port and opens it again at BaudTable[speedIndex].
   void Reopen(int16 index, int16 speedIndex);
-  // Opens the port, closing it first when it is open, at speed bits per second.
-  void OpenAt(int16 index, uint32 speed);
+  // Opens the port, closing it first when it is open, at speed bits per second; its
+  // problems are told in boxes unless quiet (an attempt the port watch has told of).
+  void OpenAt(int16 index, uint32 speed, bool quiet = false);
   void Close(int16 index);
 
   // Null for a port that is not open.

@@ -36,3 +36,26 @@ bool TKissHint::TellIfPromptsOnly(int16 port, TTextLine& status) const {
   status.SetText(KissHintText);
   return true;
 }
+
+void TCommandModeHint::Bytes(const uint8* data, size_t size) {
+  if (Prompted || Kiss) return;
+  Tail.append(reinterpret_cast<const char*>(data), size);
+  Prompted = Tail.find(CommandPrompt) != std::string::npos;
+  const size_t keep = sizeof CommandPrompt - 2;  // all but the prompt's last character
+  if (Tail.size() > keep) Tail.erase(0, Tail.size() - keep);
+}
+
+// One line, in one write, e.g.
+//   skelvane: COM2 (/dev/pts/3): the TNC answers KISS frames with the command prompt cmd: in text; it looks like a command-mode TNC: remove TncMode=KISS (and KissPort) from section [Skelvane] of SKELVANE.INI
+void TCommandModeHint::TellIfPrompted(const std::string& name, TTextLine& status) {
+  if (!Prompted || Kiss || Shown) return;
+  Shown = true;
+  const std::string line = "skelvane: " + name + ": the TNC answers KISS frames with the command prompt " +
+                           CommandPrompt +
+                           " in text; it looks like a command-mode TNC: remove TncMode=KISS (and KissPort) from "
+                           "section [Skelvane] of SKELVANE.INI\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  status.SetText(CommandModeHintText);
+}
+

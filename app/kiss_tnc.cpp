@@ -28,6 +28,8 @@ TKissTnc::~TKissTnc() = default;
 void TKissTnc::Start() {
   const bool complete = Settings->ReadStationValues();
   Wire->Open();
+  // A TNC not there at the start is told so at once, before anything calls it found.
+  Wire->Watch(At.Watch);
   At.Owner.EnableMenuItem(CM_TNCINFO, true);
   At.Owner.EnableMenuItem(CM_USERDATA, true);
   // A first run, or a profile position no receiver takes: the operator gives the values.
@@ -44,10 +46,13 @@ void TKissTnc::ReadFrames() {
     Decoder.Feed(buf, static_cast<size_t>(n), [this](const uint8* frame, size_t size) {
       std::string line;
       if (!DecodeUiFrame(frame, size, line)) return;
+      Hint.FrameHeard();
       At.TncLine.SetText(line.c_str());
       At.Counters.NoteHeard(At.Wx, line);
     });
+    Hint.Bytes(buf, static_cast<size_t>(n));
   }
+  Hint.TellIfPrompted(Wire->Name(), At.Status);
 }
 
 void TKissTnc::Tick() {
@@ -60,28 +65,65 @@ void TKissTnc::Tick() {
     At.Ticks.Restart();
     return;
   }
-  if (Wire->Up() && Ax25Refusal(Settings->Callsign, Settings->UnprotoPath).empty()) {
+  const std::string refusal = Settings->ProfileRefusal.empty()
+                                  ? Ax25Refusal(Settings->Callsign, Settings->UnprotoPath)
+                                  : Settings->ProfileRefusal;
+  TellRefusal(refusal);
+  const TWireState wire = Wire->State();
+  TellStall(wire);
+  // Frames typed into a command-mode TNC are commands of garbage: none go while it looks so.
+  if (wire == TWireState::Ready && refusal.empty() && !Hint.Told()) {
     if (const std::string due = At.Schedule.NextDue(At.Wx, *Settings); !due.empty()) {
       SendToAir(due);
       return;
     }
   }
-  At.Watch.ShowStatus(At.Wx.NextSummaryLine());
+  if (!refusal.empty()) {
+    At.Watch.ShowStatus(refusal.c_str());
+  } else if (Hint.Told()) {
+    At.Watch.ShowStatus(CommandModeHintText);
+  } else if (wire == TWireState::Stalled) {
+    At.Watch.ShowStatus(KissStallText);
+  } else {
+    At.Watch.ShowStatus(At.Wx.NextSummaryLine());
+  }
   At.Ticks.Restart();
+}
+
+// e.g.
+//   skelvane: COM2 (/dev/ttyUSB1): nothing is sent on the air: A KISS TNC cannot carry the callsign "N0CALL-16": "N0CALL-16" has no SSID of 0 to 15 after its '-'!
+void TKissTnc::TellRefusal(const std::string& refusal) {
+  if (refusal == ToldRefusal) return;
+  ToldRefusal = refusal;
+  if (!refusal.empty()) TellOnStderr(Wire->Name(), "nothing is sent on the air: " + refusal);
+}
+
+// e.g.
+//   skelvane: 127.0.0.1:8001: the TNC takes no more bytes; nothing is sent on the air until it does
+void TKissTnc::TellStall(TWireState wire) {
+  if (wire == TWireState::Down) return;  // the port watch tells that
+  const bool stalled = wire == TWireState::Stalled;
+  if (stalled == Stalled) return;
+  Stalled = stalled;
+  TellOnStderr(Wire->Name(), stalled ? "the TNC takes no more bytes; nothing is sent on the air until it does"
+                                     : "the TNC takes bytes again");
 }
 
 void TKissTnc::SendToAir(const std::string& text) {
   // The information field is the string without the CR that ends a line in command mode.
   const std::string info = text.substr(0, text.find('\r'));
   At.TncLine.SetText(info.c_str());
-  At.Status.SetText("Sending beacon string");
   At.Ticks.Restart();
   TAx25Address source, destination;
   std::vector<TAx25Address> digipeaters;
   ParseAx25Address(Settings->Callsign, source);
   ParseAx25Address(Ax25AprsDestination, destination);
   ParseAx25Path(Settings->UnprotoPath, digipeaters);
-  Wire->Write(KissDataFrame(EncodeUiFrame(source, destination, digipeaters, info)));
+  if (!Wire->Write(KissDataFrame(EncodeUiFrame(source, destination, digipeaters, info)))) {
+    At.Status.SetText("The TNC did not take the string; it is not sent.");
+    return;
+  }
+  At.Status.SetText("Sending beacon string");
   At.Counters.NoteSent(At.Wx, info);
 }
 

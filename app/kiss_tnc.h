@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/kiss_hint.h"
+#include "app/kiss_wire.h"
 #include "app/tnc_link.h"
 #include "aprs/kiss_codec.h"
-
-class TKissWire;
 
 class TKissTnc : public TTncLink {
 public:
@@ -29,9 +29,18 @@ public:
 
 private:
   void ReadFrames();
+  // Told once each, on standard error, when it starts (and a stall when it ends).
+  void TellRefusal(const std::string& refusal);
+  void TellStall(TWireState wire);
   void SendToAir(const std::string& text);
   TTncSurroundings At;
   std::unique_ptr<TKissWire> Wire;
   std::unique_ptr<TAprsConfig> Settings;
   TKissDecoder Decoder;
+  TCommandModeHint Hint;    // a command-mode TNC named as KISS
+  std::string ToldRefusal;  // why the settings cannot be sent, as last told
+  bool Stalled = false;     // the TNC took nothing more, as last told
 };
+
+// The status line while the TNC takes no more bytes.
+constexpr const char KissStallText[] = "TNC takes no more bytes.  Nothing is sent on the air.";

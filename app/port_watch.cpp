@@ -37,26 +37,34 @@ std::string PortName(int16 index) {
   return "COM" + std::to_string(port) + " (" + CommDevicePath(port) + ")";
 }
 
-void TPortWatch::TellLoss(TLinkKind link, const std::string& name) {
+// e.g.
+//   skelvane: COM2 (/dev/ttyUSB1): the TNC is not there yet; looking for it every 3 seconds
+void TPortWatch::TellLoss(TLinkKind link, const std::string& name, TLossKind kind) {
   TPortLoss& loss = LossOf(link);
   loss.Lost = 1;
   loss.Wait = 0;
-  ++Counts.PortLosses;
-  TellOnStderr(name, std::string("the ") + LinkWords[static_cast<int>(link)].Role + " is gone; looking for it every " +
+  loss.NotYet = kind == TLossKind::NotYet;
+  if (!loss.NotYet) ++Counts.PortLosses;
+  TellOnStderr(name, std::string("the ") + LinkWords[static_cast<int>(link)].Role +
+                         (loss.NotYet ? " is not there yet" : " is gone") + "; looking for it every " +
                          std::to_string(ReopenSeconds) + " seconds");
   Status.SetText(LossText());
 }
 
 void TPortWatch::TellBack(TLinkKind link, const std::string& name) {
-  LossOf(link).Lost = 0;
+  TPortLoss& loss = LossOf(link);
+  loss.Lost = 0;
   const TLinkWords& words = LinkWords[static_cast<int>(link)];
-  TellOnStderr(name, std::string("the ") + words.Role + " is back" + words.AfterReturn);
+  TellOnStderr(name, std::string("the ") + words.Role + (loss.NotYet ? " is there" : " is back") +
+                         (loss.NotYet ? "" : words.AfterReturn));
+  loss.NotYet = false;
 }
 
-bool TPortWatch::WatchLink(TLinkKind link, const std::string& name, bool down, const std::function<void()>& retry) {
+bool TPortWatch::WatchLink(TLinkKind link, const std::string& name, bool down, const std::function<void()>& retry,
+                           TLossKind kind) {
   TPortLoss& loss = LossOf(link);
   if (!loss.Lost) {
-    if (down) TellLoss(link, name);
+    if (down) TellLoss(link, name, kind);
     return false;
   }
   if (!down) {
@@ -93,6 +101,7 @@ const char* TPortWatch::LossText() const {
   if (station) return "WX station COM port lost.  Readings are not live.";
   if (Feed.Stale() && tnc) return "No WX station records.  TNC COM port lost.";
   if (Feed.Stale()) return "No records from WX station.  Readings are not live.";
+  if (tnc && LossOf(TLinkKind::Tnc).NotYet) return "TNC not there yet.  Nothing is sent on the air.";
   if (tnc) return "TNC COM port lost.  Nothing is sent on the air.";
   return nullptr;
 }

@@ -28,7 +28,12 @@ std::string PortName(int16 index);
 struct TPortLoss {
   int16 Lost = 0;  // 1 from the tick that noticed the loss until the port works again
   int16 Wait = 0;  // ticks since the last attempt to reopen it
+  bool NotYet = false;  // it has not been there since the start: never found, not lost
 };
+
+// How a link that does not work is told: it worked and is gone, or it has not been
+// there yet (an adapter plugged in later, a TNC program started after this one).
+enum class TLossKind { Gone, NotYet };
 
 constexpr int16 ReopenSeconds = 3;
 constexpr int16 ReopenTicks = TicksOf(ReopenSeconds * 1000u);
@@ -45,7 +50,8 @@ public:
   // The same for a link that is no COM port (a TNC on the network), named by name in
   // the lines on standard error: down tells whether it works on this tick, retry starts
   // a new attempt, every ReopenSeconds while it is lost. True on the tick it works again.
-  bool WatchLink(TLinkKind link, const std::string& name, bool down, const std::function<void()>& retry);
+  bool WatchLink(TLinkKind link, const std::string& name, bool down, const std::function<void()>& retry,
+                 TLossKind kind = TLossKind::Gone);
   bool Lost(TLinkKind link) const { return LossOf(link).Lost != 0; }
   // The station's port is lost or its records have stopped: its readings and its clock
   // stand still.
@@ -61,7 +67,7 @@ public:
 
 private:
   // Marks the link lost and tells so, on the tick its loss is noticed.
-  void TellLoss(TLinkKind link, const std::string& name);
+  void TellLoss(TLinkKind link, const std::string& name, TLossKind kind = TLossKind::Gone);
   void TellBack(TLinkKind link, const std::string& name);
   const TPortLoss& LossOf(TLinkKind link) const { return Losses[static_cast<int>(link)]; }
   TPortLoss& LossOf(TLinkKind link) { return Losses[static_cast<int>(link)]; }

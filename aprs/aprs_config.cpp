@@ -109,10 +109,16 @@ TAprsConfig::TAprsConfig(TWindow* owner) : ProfilePath(ProfilePathIn("")), Owner
   ReadBeaconData();
 }
 
-bool TAprsConfig::ReadProfile(const char* key, char* buf, int size) const {
-  // A value read holds no control byte, so this default tells an absent key.
+// e.g. "UnprotoPath in SKELVANE.INI is longer than the 79 characters it can hold!"
+bool TAprsConfig::ReadProfile(const char* key, char* buf, int size, std::string* refusal) const {
+  // A value read holds no control byte, so this default tells an absent key; a value
+  // too long for its field is not taken, and reads as absent.
   constexpr char absent[] = "\x01";
-  GetPrivateProfileString(ProfileSection, key, absent, buf, size, ProfilePath.c_str());
+  bool refused = false;
+  GetPrivateProfileString(ProfileSection, key, absent, buf, size, ProfilePath.c_str(), &refused);
+  if (refused && refusal && refusal->empty())
+    *refusal = std::string(key) + " in " + ProfileName + " is longer than the " + std::to_string(size - 1) +
+               " characters it can hold!";
   if (std::strcmp(buf, absent) != 0) return true;
   buf[0] = 0;
   return false;
@@ -136,11 +142,12 @@ bool TAprsConfig::WriteProfile(std::initializer_list<std::pair<const char*, cons
 }
 
 bool TAprsConfig::ReadStationValues() {
-  ReadProfile("Callsign", Callsign, sizeof Callsign);
-  ReadProfile("UnprotoPath", UnprotoPath, sizeof UnprotoPath);
+  ProfileRefusal.clear();
+  ReadProfile("Callsign", Callsign, sizeof Callsign, &ProfileRefusal);
+  ReadProfile("UnprotoPath", UnprotoPath, sizeof UnprotoPath, &ProfileRefusal);
   char latitude[LatitudeSize], longitude[LongitudeSize];
-  ReadProfile("Latitude", latitude, sizeof latitude);
-  ReadProfile("Longitude", longitude, sizeof longitude);
+  ReadProfile("Latitude", latitude, sizeof latitude, &ProfileRefusal);
+  ReadProfile("Longitude", longitude, sizeof longitude, &ProfileRefusal);
   const bool position = IsLatitude(latitude) && IsLongitude(longitude);
   CopyCut(Latitude, position ? latitude : DefaultLatitude);
   CopyCut(Longitude, position ? longitude : DefaultLongitude);

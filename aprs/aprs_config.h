@@ -20,7 +20,12 @@ constexpr const char DefaultLongitude[] = "09000.00W";
 // Capacities of the settings' text fields in characters, the terminator included: what
 // the fields, their edits and the profile values they come from can hold.
 constexpr int CallsignSize = 16;
-constexpr int UnprotoPathSize = 32;
+// The path as AX.25 carries it: 8 digipeaters of up to 9 characters ("ABCDEF-15") and
+// their 7 commas.
+constexpr int UnprotoPathSize = 80;
+// What a command-mode TNC holds after "via" in its unproto setting; a longer path is
+// refused for it, as the TNC would cut it.
+constexpr int CommandPathChars = 31;
 constexpr int LatitudeSize = 9;   // "DDMM.hhN"
 constexpr int LongitudeSize = 10;  // "DDDMM.hhW"
 constexpr int PersonalBeaconSize = 24;
@@ -71,7 +76,8 @@ public:
   // Reads "Callsign", "UnprotoPath", "Latitude" and "Longitude": the four station values
   // of a TNC that has none to read back (a KISS TNC). A position that is not one
   // (9130.00N) gives the default position; false then, or without a callsign: the
-  // operator is to be asked.
+  // operator is to be asked. A value longer than its field is not taken, and
+  // ProfileRefusal says which.
   bool ReadStationValues();
   // Writes the keys in order and stops at the first that fails; that one is told in a
   // box naming the file and why (and by the write itself on standard error).
@@ -88,6 +94,9 @@ public:
   // Standard until a profile exists: a profile written for the first time gets it.
   TReportLayout ReportLayout = TReportLayout::Standard;
   TWindow* Owner;  // not owned
+  // Which station value the profile holds that is longer than its field, as the status
+  // line tells it; empty when each fits.
+  std::string ProfileRefusal;
   // The values go into AX.25 frames of the program's own (a KISS TNC): the info dialog
   // refuses a callsign or path that such a frame cannot carry.
   bool Ax25Only = false;
@@ -100,6 +109,7 @@ private:
     char Latitude[LatitudeSize] = {};
     char Longitude[LongitudeSize] = {};
     bool HasPath = false;  // the profile names the key, even with an empty path
+    std::string Refusal;   // as ProfileRefusal
   };
   TStationValues ProfileStation() const;
   // The profile's path is the TNC's, or the profile has none to give.
@@ -110,7 +120,9 @@ private:
   // has the key, and each position text that is a position (the others stay as they are).
   void TakeProfile(const TStationValues& stored);
   // The key's value into buf, empty when absent; false when the profile lacks the key.
-  bool ReadProfile(const char* key, char* buf, int size) const;
+  // A value too long for its field is not taken (it reads as absent), and refusal then
+  // says so.
+  bool ReadProfile(const char* key, char* buf, int size, std::string* refusal = nullptr) const;
 };
 
 // What is wrong with a position text, if anything: its form ("DDMM.hhN" or S,

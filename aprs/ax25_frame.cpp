@@ -53,54 +53,97 @@ bool ReadAddress(const uint8* p, TAx25Address& a) {
 std::string AddressText(const TAx25Address& a) {
   return a.Ssid == 0 ? a.Call : a.Call + "-" + std::to_string(a.Ssid);
 }
-}  // namespace
 
-bool ParseAx25Address(std::string_view text, TAx25Address& out) {
+// Why an address cannot go into a frame.
+enum class TAx25Fault { None, Empty, NotLetterOrDigit, TooLong, BadSsid, RepeatedMark, TooManyDigipeaters };
+
+// The address of a text, or why it cannot be one (and out is left alone).
+TAx25Fault Ax25AddressFault(std::string_view text, TAx25Address& out) {
   text = Trim(text);
+  // Copied from a monitor line: the mark of a digipeater that has repeated the frame.
+  if (!text.empty() && text.back() == '*') return TAx25Fault::RepeatedMark;
   const size_t dash = text.find('-');
   const std::string_view call = text.substr(0, dash);
-  if (call.empty() || call.size() > Ax25CallLetters) return false;
+  if (call.empty()) return TAx25Fault::Empty;
   TAx25Address a;
   for (char c : call) {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (!IsCallChar(up)) return false;
+    if (!IsCallChar(up)) return TAx25Fault::NotLetterOrDigit;
     a.Call += up;
   }
+  if (call.size() > Ax25CallLetters) return TAx25Fault::TooLong;
   if (dash != std::string_view::npos) {
     const std::string_view ssid = text.substr(dash + 1);
-    if (ssid.empty() || ssid.size() > 2) return false;
+    if (ssid.empty() || ssid.size() > 2) return TAx25Fault::BadSsid;
     int value = 0;
     for (char c : ssid) {
-      if (c < '0' || c > '9') return false;
+      if (c < '0' || c > '9') return TAx25Fault::BadSsid;
       value = value * 10 + (c - '0');
     }
-    if (value > Ax25MaxSsid) return false;
+    if (value > Ax25MaxSsid) return TAx25Fault::BadSsid;
     a.Ssid = value;
   }
   out = a;
-  return true;
+  return TAx25Fault::None;
 }
 
-bool ParseAx25Path(std::string_view path, std::vector<TAx25Address>& out) {
+// The digipeaters of a path, and the fault of the first one that cannot be carried;
+// bad names the text of that one.
+TAx25Fault PathFault(std::string_view path, std::vector<TAx25Address>& out, std::string_view& bad) {
   out.clear();
-  if (Trim(path).empty()) return true;
+  if (Trim(path).empty()) return TAx25Fault::None;
   while (true) {
     const size_t comma = path.find(',');
     TAx25Address a;
-    if (!ParseAx25Address(path.substr(0, comma), a) || out.size() == Ax25MaxDigipeaters) return false;
+    bad = Trim(path.substr(0, comma));
+    if (const TAx25Fault fault = Ax25AddressFault(bad, a); fault != TAx25Fault::None) return fault;
+    if (out.size() == Ax25MaxDigipeaters) return TAx25Fault::TooManyDigipeaters;
     out.push_back(a);
-    if (comma == std::string_view::npos) return true;
+    if (comma == std::string_view::npos) return TAx25Fault::None;
     path.remove_prefix(comma + 1);
   }
 }
 
+// Why the address bad of a callsign or path cannot be carried, for the operator.
+std::string FaultText(TAx25Fault fault, std::string_view bad, bool path) {
+  const std::string subject = "\"" + std::string(bad) + "\" ";
+  switch (fault) {
+    case TAx25Fault::Empty:
+      return path ? "it has an empty digipeater (two commas together, or one at an end)" : "it is empty";
+    case TAx25Fault::NotLetterOrDigit:
+      return subject + "holds a character other than letters, digits and the '-' of an SSID";
+    case TAx25Fault::TooLong: return subject + "has more than 6 letters or digits";
+    case TAx25Fault::BadSsid: return subject + "has no SSID of 0 to 15 after its '-'";
+    case TAx25Fault::RepeatedMark:
+      return subject + "ends in the '*' of a digipeater heard repeating, which is no part of a path";
+    case TAx25Fault::TooManyDigipeaters: return subject + "is a ninth digipeater; AX.25 carries at most 8";
+    case TAx25Fault::None: break;
+  }
+  return "";
+}
+}  // namespace
+
+bool ParseAx25Address(std::string_view text, TAx25Address& out) {
+  return Ax25AddressFault(text, out) == TAx25Fault::None;
+}
+
+bool ParseAx25Path(std::string_view path, std::vector<TAx25Address>& out) {
+  std::string_view bad;
+  return PathFault(path, out, bad) == TAx25Fault::None;
+}
+
+// e.g. "A KISS TNC cannot carry the path "WIDE1-1,WIDE2-1*": "WIDE2-1*" holds a character
+// other than letters, digits and the '-' of an SSID!"
 std::string Ax25Refusal(const char* callsign, const char* path) {
+  const std::string_view call = Trim(callsign ? callsign : "");
   TAx25Address a;
-  if (!ParseAx25Address(callsign ? callsign : "", a))
-    return "A KISS TNC needs a callsign of 1 to 6 letters or digits, with an SSID of 0 to 15 (N0CALL-9)!";
-  std::vector<TAx25Address> digis;
-  if (!ParseAx25Path(path ? path : "", digis))
-    return "A KISS TNC needs a path of at most 8 callsigns, split at commas (WIDE1-1,WIDE2-1)!";
+  if (const TAx25Fault fault = Ax25AddressFault(call, a); fault != TAx25Fault::None)
+    return "A KISS TNC cannot carry the callsign \"" + std::string(call) + "\": " + FaultText(fault, call, false) + "!";
+  const std::string_view digis = Trim(path ? path : "");
+  std::vector<TAx25Address> parsed;
+  std::string_view bad;
+  if (const TAx25Fault fault = PathFault(digis, parsed, bad); fault != TAx25Fault::None)
+    return "A KISS TNC cannot carry the path \"" + std::string(digis) + "\": " + FaultText(fault, bad, true) + "!";
   return "";
 }
 

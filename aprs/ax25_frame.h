@@ -36,8 +36,8 @@ bool ParseAx25Address(std::string_view text, TAx25Address& out);
 // the commas allowed); an empty path has none. False when one of them cannot be carried
 // or there are more than eight.
 bool ParseAx25Path(std::string_view path, std::vector<TAx25Address>& out);
-// Why the callsign or the path cannot go into an AX.25 frame, for the operator; empty
-// when both can.
+// Why the callsign or the path cannot go into an AX.25 frame, for the operator: which
+// value, which part of it and why; empty when both can.
 std::string Ax25Refusal(const char* callsign, const char* path);
 
 // The UI frame from source to destination via the digipeaters, carrying info as it is.

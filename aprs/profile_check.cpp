@@ -17,10 +17,10 @@ bool SameSetting(const char* stored, const char* held) { return strcasecmp(store
 
 TAprsConfig::TStationValues TAprsConfig::ProfileStation() const {
   TStationValues v;
-  ReadProfile("Callsign", v.Callsign, sizeof v.Callsign);
-  v.HasPath = ReadProfile("UnprotoPath", v.UnprotoPath, sizeof v.UnprotoPath);
-  ReadProfile("Latitude", v.Latitude, sizeof v.Latitude);
-  ReadProfile("Longitude", v.Longitude, sizeof v.Longitude);
+  ReadProfile("Callsign", v.Callsign, sizeof v.Callsign, &v.Refusal);
+  v.HasPath = ReadProfile("UnprotoPath", v.UnprotoPath, sizeof v.UnprotoPath, &v.Refusal);
+  ReadProfile("Latitude", v.Latitude, sizeof v.Latitude, &v.Refusal);
+  ReadProfile("Longitude", v.Longitude, sizeof v.Longitude, &v.Refusal);
   return v;
 }
 
@@ -54,6 +54,9 @@ void TAprsConfig::TakeProfile(const TStationValues& stored) {
 
 bool TAprsConfig::CheckProfile() {
   const TStationValues stored = ProfileStation();
+  // A value too long for its field (told on stderr as it was read) is neither offered
+  // nor written back in place of the operator's: the TNC keeps what it has.
+  if (!stored.Refusal.empty()) return false;
   const bool latitude = IsLatitude(stored.Latitude);
   const bool longitude = IsLongitude(stored.Longitude);
   if (latitude) CopyCut(Latitude, stored.Latitude);
@@ -71,7 +74,9 @@ bool TAprsConfig::CheckProfile() {
 
 bool TAprsConfig::TakeConfirmedSettings() {
   const TStationValues stored = ProfileStation();
-  if (stored.Callsign[0] == 0) return false;
+  // A path longer than the TNC holds would be cut by it; the dialog refuses it too.
+  if (stored.Callsign[0] == 0 || !stored.Refusal.empty() || std::strlen(stored.UnprotoPath) > CommandPathChars)
+    return false;
   if (SameSetting(stored.Callsign, Callsign) && SamePath(stored)) return false;
   TakeProfile(stored);
   return true;

@@ -105,6 +105,11 @@ bool TGetAPRSInfoDialog::CanClose() {
     Refuse(this, "Unproto path must not hold control characters!");
     return false;
   }
+  if (!Ax25Only && std::strlen(SkipBlanks(PathEdit.GetText().c_str())) > CommandPathChars) {
+    Refuse(this, ("Unproto path must be at most " + std::to_string(CommandPathChars) +
+                  " characters: a command-mode TNC holds no more!").c_str());
+    return false;
+  }
   if (Ax25Only) {
     const std::string why =
         Ax25Refusal(SkipBlanks(CallsignEdit.GetText().c_str()), SkipBlanks(PathEdit.GetText().c_str()));

@@ -3,6 +3,7 @@
 // beacon text back into the settings; two set commands program callsign and path.
 // The step is kept here alone and moves only by the transitions below.
 #pragma once
+#include "aprs/aprs_config.h"
 #include "platform/types.h"
 
 class TAprsConfig;
@@ -50,5 +51,5 @@ private:
   TAprsConfig& Config;  // not owned; the values read back land here
   TSetupStep Now;
   int16 ReplyWait = 0;  // ticks the current query has waited
-  char Command[64] = {};
+  char Command[sizeof "Unproto APRS via \r" + UnprotoPathSize] = {};  // the longest command built
 };

@@ -52,7 +52,8 @@ int FlushComm(int16 id, int queue);
 // A hangup (the device gone) is reported once this way, and a window that asked for
 // notifications gets one notification for it, whatever its threshold.
 int ReadComm(int16 id, void* buf, int size);
-// Queues bytes for output; the number accepted, or negative on error.
+// Queues bytes for output, all of them or none when the transmit queue has no room for
+// all; the number accepted, or negative on error.
 int WriteComm(int16 id, const void* buf, int size);
 // Sends one byte ahead of the bytes queued for output; 0 on success.
 int TransmitCommChar(int16 id, char c);

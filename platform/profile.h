@@ -5,10 +5,12 @@
 // told once on stderr), and a value read holds no control bytes.
 #pragma once
 
-// Copies the value (or the default) into buf, cut to size-1 characters and
-// terminated; returns the number of characters copied.
+// Copies the value (or the default) into buf, terminated; returns the number of
+// characters copied. A value longer than size-1 characters is never cut: it is refused,
+// told once on stderr, and the default (cut to fit) takes its place; *refused (when
+// given) tells whether it was.
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf,
-                            int size, const char* file);
+                            int size, const char* file, bool* refused = nullptr);
 // The value read as a decimal integer; the default when the key is missing or not a number.
 int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file);
 // Writes one key; returns 1 on success, 0 when the file could not be written: then the

@@ -26,6 +26,9 @@ public:
   int Read(uint8* buf, int size);
   // Queues the bytes for sending; false, with nothing queued, unless connected.
   bool Write(const uint8* data, size_t size);
+  // Bytes written that the server has not yet taken: those still queued here and those
+  // the system has not yet had acknowledged.
+  size_t Unsent();
   void Close();
 
   struct TImpl;

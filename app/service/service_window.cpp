@@ -51,7 +51,8 @@ void TServiceWindow::TellFinds() {
     std::fprintf(stderr, "skelvaned: no TNC yet; looking for it on the free COM ports every %d s\n",
                  TncSearchAgainTicks * static_cast<int>(TickPeriodMs) / 1000);
   }
-  if (!ToldTnc && TncPort() >= 0) {
+  // A TNC not there yet is told so by the port watch, and found once it is.
+  if (!ToldTnc && TncPort() >= 0 && !TncLost()) {
     ToldTnc = true;
     ToldNoTnc = false;
     std::fprintf(stderr, "skelvaned: found the TNC on COM%d (%s)\n", TncPort() + 1,

@@ -4,6 +4,8 @@
 // readiness and the posted notifications.
 #include "platform/comm.h"
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -34,6 +36,37 @@ void Service(const TCommDevicePtr& dev) {
   }
 }
 
+// The kind of a terminal device: its major number, the pseudo-terminals' several as one.
+unsigned DeviceKind(uint64_t device) {
+  constexpr unsigned FirstPtyMajor = 136, LastPtyMajor = 143;
+  const unsigned kind = major(static_cast<dev_t>(device));
+  return kind >= FirstPtyMajor && kind <= LastPtyMajor ? FirstPtyMajor : kind;
+}
+
+// A path reopened onto another device than it had may be an adapter back under another
+// number, or a TNC program started again; but one of another kind (a pseudo-terminal
+// where a USB adapter was, the terminal multiplexer where a pseudo-terminal was) is no
+// longer the device it named, and is refused, e.g.
+//   skelvane: COM2 (/tmp/kisstnc): is another kind of device than before (5:2, was 136:5); it is not used
+bool Suspicious(int port, const TCommDevice& dev, std::string& why) {
+  struct TLast {
+    std::string Path;
+    uint64_t Device = 0;
+  };
+  static std::array<TLast, kMaxComPorts> last;
+  TLast& before = last[static_cast<size_t>(port - 1)];
+  const auto name = [](uint64_t d) {
+    return std::to_string(major(static_cast<dev_t>(d))) + ":" + std::to_string(minor(static_cast<dev_t>(d)));
+  };
+  if (before.Path == dev.Path && before.Device != 0 && DeviceKind(before.Device) != DeviceKind(dev.DeviceNumber)) {
+    why = "is another kind of device than before (" + name(dev.DeviceNumber) + ", was " + name(before.Device) +
+          "); it is not used";
+    return true;
+  }
+  before = {dev.Path, dev.DeviceNumber};
+  return false;
+}
+
 }  // namespace
 
 int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize) {
@@ -47,6 +80,11 @@ int16 OpenComm(const char* name, uint16 rxQueueSize, uint16 txQueueSize) {
   TCommDevicePtr dev = OpenDevice(path, rxQueueSize ? rxQueueSize : CommQueueBytes,
                                   txQueueSize ? txQueueSize : CommQueueBytes, why);
   if (!dev) {
+    ReportPortProblem(port, path, why);
+    return IE_OPEN;
+  }
+  if (Suspicious(port, *dev, why)) {
+    CloseDevice(*dev);
     ReportPortProblem(port, path, why);
     return IE_OPEN;
   }
@@ -145,8 +183,9 @@ int WriteComm(int16 id, const void* buf, int size) {
   if (!buf || size <= 0) return 0;
   size_t used = dev->Tx.Size() - (dev->PriorityPending ? 1 : 0);
   size_t room = dev->TxLimit > used ? dev->TxLimit - used : 0;
-  size_t n = dev->Tx.PushBack(static_cast<const uint8*>(buf),
-                              std::min(room, static_cast<size_t>(size)));
+  // All or nothing: a part of a frame or a command would go out as something else.
+  if (room < static_cast<size_t>(size)) return 0;
+  size_t n = dev->Tx.PushBack(static_cast<const uint8*>(buf), static_cast<size_t>(size));
   FlushOutput(*dev);
   Service(dev);
   if (dev->HungUp) return kCommFailed;

@@ -113,6 +113,14 @@ TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize,
     close(fd);
     return nullptr;
   }
+  // Never a login's terminal, which the raw settings and the frames would take over.
+  if (const long session = SessionOnTerminal(fd); session != 0) {
+    why = "is the terminal of a login session (process " + std::to_string(session) +
+          "), not a TNC or station; it is not used";
+    flock(fd, LOCK_UN);
+    close(fd);
+    return nullptr;
+  }
   // Whoever set an exclusive flag the open got past (root's open ignores it) holds no
   // lock: the flag is stale, left by a holder that was killed.
   int excl = 0;
@@ -124,6 +132,8 @@ TCommDevicePtr OpenDevice(const std::string& path, size_t rxSize, size_t txSize,
   auto dev = std::make_shared<TCommDevice>(rxSize, txSize);
   dev->Fd = fd;
   dev->Path = path;
+  struct stat st {};
+  if (fstat(fd, &st) == 0) dev->DeviceNumber = st.st_rdev;
   dev->TxLimit = txSize;
   dev->HasCounts = ReadCounts(fd, dev->Counts);
   return dev;

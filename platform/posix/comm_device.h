@@ -46,6 +46,7 @@ struct TCommDevice {
   int16 Id = -1;
   int Fd = -1;
   std::string Path;
+  uint64_t DeviceNumber = 0;  // st_rdev of the device opened
   TByteQueue Rx;
   // One spare slot for the priority byte, so it can jump a full queue.
   TByteQueue Tx;
@@ -111,6 +112,11 @@ void CollectLineErrors(TCommDevice& dev);
 void DiscardDeviceQueue(TCommDevice& dev, bool input);
 // Posts a notification when the receive queue has reached its threshold.
 void MaybeNotify(const TCommDevicePtr& dev);
+
+// --- sessions (comm_session.cpp) ---
+// A process of the session whose controlling terminal the open terminal fd is (a
+// login on it), 0 when it is no session's.
+long SessionOnTerminal(int fd);
 
 // --- telling the operator (comm_report.cpp) ---
 // The reason an open failed with errno err, for the operator; empty when the path is

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +134,23 @@ void TellWhetherRead(const char* file, TReadResult result) {
   std::fprintf(stderr, result == TReadResult::NotRegular ? "skelvane: %s is not a regular file; it is not read\n"
                                                          : "skelvane: %s is larger than 1 MB; it is not read\n",
                file);
+}
+
+// Tells on stderr that a value is longer than its field, once while it stays so: a cut
+// value would go on the air, and be written back, as if it were the operator's.
+//   skelvane: /home/op/wx/SKELVANE.INI: UnprotoPath "K1ABC-10,W2XYZ-11,WIDE1-1,WIDE2-1" has 33 characters, more than the 31 it can hold; it is not used
+void TellWhetherFits(const char* file, const char* key, const std::string& value, size_t room, bool fits) {
+  static std::vector<std::string> told;  // file, key, room and value of each refusal told
+  const std::string what = std::string(file) + '\n' + key + '\n' + std::to_string(room) + '\n' + value;
+  const auto at = std::find(told.begin(), told.end(), what);
+  if (fits) {
+    if (at != told.end()) told.erase(at);
+    return;
+  }
+  if (at != told.end()) return;
+  told.push_back(what);
+  std::fprintf(stderr, "skelvane: %s: %s \"%s\" has %zu characters, more than the %zu it can hold; it is not used\n",
+               file, key, value.c_str(), value.size(), room);
 }
 
 // Where a write of the profile goes: the end of the chain of links at file (a relative
@@ -262,7 +280,8 @@ std::string WithKey(std::string_view text, const char* section, const char* key,
 }  // namespace
 
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf,
-                            int size, const char* file) {
+                            int size, const char* file, bool* refused) {
+  if (refused) *refused = false;
   if (!buf || size <= 0) return 0;
   std::string text, found;
   const char* value = def ? def : "";
@@ -270,7 +289,12 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
     int error = 0;
     const TReadResult read = ReadWhole(file, text, error);
     TellWhetherRead(file, read);
-    if (read == TReadResult::Read && FindValue(text, section, key, found)) value = found.c_str();
+    if (read == TReadResult::Read && FindValue(text, section, key, found)) {
+      const bool fits = found.size() < static_cast<size_t>(size);
+      TellWhetherFits(file, key, found, static_cast<size_t>(size - 1), fits);
+      if (fits) value = found.c_str();
+      if (refused) *refused = !fits;
+    }
   }
   size_t n = std::strlen(value);
   if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);

@@ -2,9 +2,11 @@
 #include "platform/tcp_client.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -157,6 +159,11 @@ void TTcpClient::Connect(const std::string& host, uint16 port) {
   // A lookup of the same host still under way goes on: a DNS server slow to answer
   // would otherwise be asked again by every retry.
   if (Impl->LookingUp && Impl->Host == host && Impl->Port == port) return;
+  // What the old connection still holds is dropped with it, not sent late after the close.
+  if (Impl->Fd >= 0) {
+    const linger now{1, 0};
+    setsockopt(Impl->Fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
   Impl->Drop(TTcpState::Failed);
   Impl->Untried.clear();
   Impl->Host = host;
@@ -205,6 +212,13 @@ bool TTcpClient::Write(const uint8* data, size_t size) {
   Impl->Serve();
   Impl->UpdateWatches(Impl);
   return Impl->State == TTcpState::Connected;
+}
+
+size_t TTcpClient::Unsent() {
+  Impl->Serve();
+  int queued = 0;
+  if (Impl->Fd < 0 || ioctl(Impl->Fd, SIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
+  return Impl->Tx.size() + static_cast<size_t>(queued);
 }
 
 void TTcpClient::Close() { Impl->Drop(TTcpState::Idle); }

@@ -67,7 +67,7 @@ TEST_F(Settings, CreationReadsTheBeaconDataAndStartsTheReadBack) {
     TAprsConfig c(&Owner);
     EXPECT_EQ(c.PositInterval, k.PositWant) << k.Posit;
     EXPECT_EQ(c.BeaconInterval, k.BeaconWant) << k.Beacon;
-    EXPECT_STREQ(c.PersonalBeacon, "A beacon text longer th");
+    EXPECT_STREQ(c.PersonalBeacon, "");  // refused whole, never cut
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(Settings, CheckProfileOpensTheInfoDialogAtTheFirstDifference) {
   EXPECT_EQ(Opened, 1);
   EXPECT_EQ(ReadFile(ProfileName), MatchingProfile);  // nothing written
 
-  // Each of the four keys alone makes a difference; a value is compared cut to 31.
+  // Each of the four keys alone makes a difference.
   for (const char* key : {"Callsign", "UnprotoPath", "Latitude", "Longitude"}) {
     WriteProfile(MatchingProfile);
     WritePrivateProfileString("Skelvane", key, "X", ProfileName);
@@ -113,9 +113,10 @@ TEST_F(Settings, CheckProfileOpensTheInfoDialogAtTheFirstDifference) {
   EXPECT_EQ(Opened, 5);
   std::strcpy(c->UnprotoPath, std::string(31, 'W').c_str());
   WriteProfile(MatchingProfile);
+  // A path longer than the TNC holds is not taken for the one the TNC cut: it is offered.
   WritePrivateProfileString("Skelvane", "UnprotoPath", std::string(40, 'W').c_str(), ProfileName);
   c->CheckProfile();
-  EXPECT_EQ(Opened, 5);
+  EXPECT_EQ(Opened, 6);
 }
 
 TEST_F(Settings, InfoDialogDoneComposesTheFieldsAndWritesTheProfile) {

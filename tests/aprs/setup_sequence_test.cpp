@@ -84,7 +84,7 @@ TEST_F(SetupSequence, RepliesAreJudgedExactlyAndCaseSensitively) {
       {S::QueryUnproto, "Unproto CQ via WIDE", true, ""},
       {S::QueryUnproto, "Unproto APRS", true, ""},
       {S::QueryUnproto, "Unproto APRS via", true, ""},
-      {S::QueryUnproto, "Unproto APRS via " + std::string(40, 'W'), true, nullptr},  // cut to 31, below
+      {S::QueryUnproto, "Unproto APRS via " + std::string(UnprotoPathSize + 9, 'W'), true, nullptr},  // cut, below
       {S::QueryUnproto, "UNPROTO APRS via WIDE", false, ""},
       {S::QueryUnproto, "Unproto", false, ""},
       {S::QueryBText, "BText " + report, true, "4903.50N 07201.75W"},
@@ -116,7 +116,7 @@ TEST_F(SetupSequence, RepliesAreJudgedExactlyAndCaseSensitively) {
     if (c.Expect) {
       EXPECT_EQ(Filled(config, c.Step), c.Expect);
     } else {
-      EXPECT_EQ(Filled(config, c.Step), std::string(31, 'W'));
+      EXPECT_EQ(Filled(config, c.Step), std::string(UnprotoPathSize - 1, 'W'));
     }
   }
 }

@@ -223,8 +223,20 @@ TEST_F(AprsE2E, WithoutAProfileTheOperatorConfirmsTheStationInTheDialog) {
   dialog = openFromMenu();
   ASSERT_FALSE(dialog.empty()) << "the info dialog did not open from the menu again";
   Operate(dialog, "key ctrl+a type N0CALL-4");
-  // The path edit takes 31 characters of these 39.
+  // A path longer than the 31 characters the TNC holds is refused in a box, never cut;
+  // shortened to 31, it goes.
   Operate(dialog, "key Tab type WIDE1-1,WIDE2-1,WIDE3-1,WIDE4-1,WIDE5-1");
+  Operate(dialog, "key Return");
+  std::string box;
+  ASSERT_TRUE(WaitFor(10000, [&] {
+    box = OnDisplay(X.Display(), "xdotool search --name '^Error$'");
+    return !box.empty();
+  })) << "no box refused the path";
+  box = box.substr(0, box.find('\n'));
+  Operate(box, "key Return");
+  ASSERT_TRUE(WaitFor(10000, [&] { return OnDisplay(X.Display(), "xdotool search --name '^Error$'").empty(); }));
+  EXPECT_EQ(ReadFile(Record).find("MYcall N0CALL-4"), std::string::npos) << ReadFile(Record);
+  Operate(dialog, "key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
   Operate(dialog, "key Return");
   ASSERT_TRUE(Received("MYcall N0CALL-4\r", 20000)) << ReadFile(Record);
   EXPECT_TRUE(Received("\x03MYcall N0CALL-4\rUnproto APRS via WIDE1-1,WIDE2-1,WIDE3-1,WIDE4-1\rCONV\r", 5000))

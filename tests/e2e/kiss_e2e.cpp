@@ -122,6 +122,38 @@ TEST_F(KissE2E, OverTcpTheProgramConnectsAgainAfterDireWolfRestarts) {
   EXPECT_EQ(DecodeWithAtest(Tnc->TxWav()), Tnc->Transmitted());
 }
 
+// Dire Wolf started after the service: its pseudo-terminal, not there at the start, is
+// said to be not there yet (never found), watched for, and taken up once it is there.
+TEST_F(KissE2E, ADireWolfStartedAfterTheServiceIsWatchedForAndTakenUp) {
+  ASSERT_TRUE(Tnc->Stop());
+  const std::string link = Dir.Path() + "/kisstnc";
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary)
+      << "[Skelvane]\n" << Station << "KissPort=COM2\nPositInterval=1\nBeaconInterval=0\n";
+  StationSim = std::make_unique<TSimulator>(StationSimPath(), std::vector<std::string>{}, "/tmp");
+  ASSERT_FALSE(StationSim->Path().empty());
+  std::map<std::string, std::string> env = StationEnv("", StationSim->Path());
+  env.erase("DISPLAY");
+  env["SKELVANE_COM2"] = link;
+  Err = Dir.Path() + "/stderr.txt";
+  Program = std::make_unique<TChild>(std::vector<std::string>{std::string(SKELVANE_BUILD_DIR) + "/skelvaned"}, env,
+                                     Dir.Path(), "", Err);
+  const std::string name = "skelvane: COM2 (" + link + "): the TNC ";
+  ASSERT_TRUE(WaitFor(20000, [&] { return ReadFile(Err).find(name + "is not there yet") != std::string::npos; }))
+      << ReadFile(Err);
+  WaitFor(4000, [] { return false; });  // more than one attempt to open it
+  EXPECT_EQ(ReadFile(Err).find("found the TNC"), std::string::npos) << ReadFile(Err);
+
+  ASSERT_TRUE(Tnc->Restart()) << Tnc->Log();
+  PointLink(link, Tnc->Pty());
+  ASSERT_TRUE(WaitFor(20000, [&] {
+    return ReadFile(Err).find("skelvaned: found the TNC on COM2 (" + link + ")") != std::string::npos;
+  })) << ReadFile(Err);
+  EXPECT_NE(ReadFile(Err).find(name + "is there\n"), std::string::npos) << ReadFile(Err);
+  ASSERT_TRUE(WaitFor(90000, [&] { return !Tnc->Transmitted().empty(); })) << Tnc->Log() << ReadFile(Err);
+  ExpectOnTheAirAsLogged(Tnc->Transmitted());
+  ExpectOnlyKiss();
+}
+
 TEST_F(KissE2E, AFrameDireWolfHearsShowsInTheTncLine) {
   // Nothing sent: the TNC line shows only what is heard.
   Start("127.0.0.1:" + std::to_string(Tnc->KissPort()), "PositInterval=0\nBeaconInterval=0\n");

@@ -30,9 +30,19 @@ TEST(Profile, CaseInsensitiveReadsAndWritesKeepTheRest) {
   char buf[8];
   GetPrivateProfileString("SKELVANE", "CALL", "", buf, sizeof buf, "SKELVANE.INI");
   EXPECT_STREQ(buf, "AB1CDE");
-  // Cut to the buffer with a terminator.
-  EXPECT_EQ(GetPrivateProfileString("Skelvane", "Call", "", buf, 4, "SKELVANE.INI"), 3);
-  EXPECT_STREQ(buf, "AB1");
+  // A value longer than the buffer is never cut: the default takes its place, and the
+  // refusal is told once on stderr while the value stays so.
+  testing::internal::CaptureStderr();
+  bool refused = false;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(GetPrivateProfileString("Skelvane", "Call", "N0", buf, 4, "SKELVANE.INI", &refused), 2);
+    EXPECT_STREQ(buf, "N0");
+    EXPECT_TRUE(refused);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "skelvane: SKELVANE.INI: Call \"AB1CDE\" has 6 characters, more than the 3 it can hold; it is not used\n");
+  EXPECT_EQ(GetPrivateProfileString("Skelvane", "Call", "", buf, 7, "SKELVANE.INI", &refused), 6);
+  EXPECT_FALSE(refused);
   EXPECT_EQ(GetPrivateProfileInt("Skelvane", "Interval", 7, "SKELVANE.INI"), 7);
 
   EXPECT_EQ(WritePrivateProfileString("Skelvane", "Beacon", "Home WX", "SKELVANE.INI"), 1);

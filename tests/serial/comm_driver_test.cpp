@@ -427,4 +427,34 @@ TEST_F(Driver, WorksWithoutAnEventLoop) {
   SetEventLoop(loop);
 }
 
+// A device that stops taking bytes (its output stopped) fills the transmit queue: a
+// write is then taken whole or not at all, so the line never carries a cut frame.
+TEST_F(Driver, AWriteIsTakenWholeOrNotAtAll) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  int16 id = OpenConfigured("COM1:9600,n,8,1");
+  ASSERT_EQ(id, 0);
+  ASSERT_EQ(tcflow(pty.SlaveFd(), TCOOFF), 0);
+  const std::string frame(700, 'f');
+  std::string accepted;
+  int refused = 0;
+  for (int i = 0; i < 200 && refused < 3; ++i) {
+    const std::string bytes = frame.substr(0, 300 + static_cast<size_t>(i * 37) % 400) + "|";
+    const int n = WriteComm(id, bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(n == 0 || n == static_cast<int>(bytes.size())) << n << " of " << bytes.size();
+    if (n == 0) ++refused;
+    accepted += bytes.substr(0, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(refused, 3);  // the queue did fill
+  ASSERT_EQ(tcflow(pty.SlaveFd(), TCOON), 0);
+  std::string got;
+  for (int i = 0; i < 200 && got.size() < accepted.size(); ++i) {
+    headless::Pump(0);
+    got += pty.Receive(20);
+  }
+  EXPECT_EQ(got.size(), accepted.size());
+  EXPECT_TRUE(got == accepted);
+  CloseComm(id);
+}
+
 }  // namespace

@@ -3,11 +3,14 @@
 // cannot be used, over real pseudo-terminals and files.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +147,62 @@ TEST_F(PortProblem, ACauseIsToldOnceUntilThePortWorksAgain) {
   EXPECT_EQ(TPortMask(1, 4).Mask, 0);
   EXPECT_EQ(err.Text(), told + Line(1, file, "not a terminal device"));
   EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+// A path that has come to name a login's terminal (a TNC program's link to its freed
+// pseudo-terminal, now an ssh login's) is never taken; the terminal is usable again
+// once the session has ended. A path reopened onto a device of another kind is refused.
+TEST_F(PortProblem, ALoginsTerminalIsNeverTakenNorADeviceOfAnotherKind) {
+  TTestPty login, other;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t shell = fork();
+  if (shell == 0) {
+    // The login: a session of its own with the terminal as its controlling one.
+    if (setsid() < 0 || ioctl(login.SlaveFd(), TIOCSCTTY, 0) != 0) _exit(1);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char x = 0;
+  ASSERT_EQ(read(ready[0], &x, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  // COM3 opens, and nothing is said.
+  const auto opensQuietly = [] {
+    TStderrCapture err;
+    const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
+    EXPECT_EQ(id, 2);
+    CloseComm(id);
+    EXPECT_EQ(err.Text(), "");
+  };
+  const std::string link = In("kisstnc");
+  std::filesystem::create_symlink(login.Path(), link);
+  MapComPort(3, link);
+  {
+    TStderrCapture err;
+    EXPECT_EQ(OpenComm("COM3", CommQueueBytes, CommQueueBytes), IE_OPEN);
+    EXPECT_EQ(err.Text(), Line(3, link, "is the terminal of a login session (process " + std::to_string(shell) +
+                                            "), not a TNC or station; it is not used"));
+  }
+  kill(shell, SIGKILL);
+  waitpid(shell, nullptr, 0);
+  opensQuietly();
+  // The link names another pseudo-terminal (the TNC program started again): taken. Then
+  // a device of another kind, the terminal multiplexer: not the device it named.
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(other.Path(), link);
+  opensQuietly();
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink("/dev/ptmx", link);
+  struct stat was {}, now {};
+  ASSERT_EQ(stat(other.Path().c_str(), &was), 0);
+  ASSERT_EQ(stat("/dev/ptmx", &now), 0);
+  const auto name = [](dev_t d) { return std::to_string(major(d)) + ":" + std::to_string(minor(d)); };
+  TStderrCapture err;
+  EXPECT_EQ(OpenComm("COM3", CommQueueBytes, CommQueueBytes), IE_OPEN);
+  EXPECT_EQ(err.Text(), Line(3, link, "is another kind of device than before (" + name(now.st_rdev) + ", was " +
+                                          name(was.st_rdev) + "); it is not used"));
 }
 
 }  // namespace

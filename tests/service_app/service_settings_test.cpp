@@ -194,4 +194,43 @@ TEST_F(ServiceProfile, TheInfoDialogIsDoneWithTheProfilesValuesAndCancelledWitho
   }
 }
 
+// A path longer than its field is refused, never cut: the TNC keeps its own, and the
+// service writes nothing back into SKELVANE.INI.
+TEST_F(ServiceProfile, APathLongerThanItsFieldIsRefusedAndTheProfileIsNotRewritten) {
+  const std::string huge = "WIDE1-1" + std::string(UnprotoPathSize, 'X');
+  const struct {
+    std::string Path;
+    int Dialogs;      // the info dialog is offered when the path fits the field
+    const char* Why;  // the box, or the line on stderr
+  } cases[] = {
+      {"K1ABC-10,W2XYZ-11,WIDE1-1,WIDE2-1", 1, "Unproto path must be at most 31 characters"},
+      {huge, 0, "has 87 characters, more than the 79 it can hold; it is not used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const std::string profile = "[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=" + c.Path +
+                                "\nLatitude=4903.50N\nLongitude=07201.75W\n";
+    Write(ProfileName, profile);
+    auto config = ReadBack();
+    int dialogs = 0;
+    std::string boxes;
+    headless::SetMessageBoxHandler([&](const headless::TBox& b) { boxes += b.Text; });
+    headless::SetDialogHandler([&](TDialog& d) {
+      ++dialogs;
+      AnswerFromProfile(d);
+      if (d.IsModalRunning()) d.PressButton(IDCANCEL);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(config->CheckProfile());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dialogs, c.Dialogs);
+    EXPECT_NE((boxes + err).find(c.Why), std::string::npos) << boxes << err;
+    EXPECT_STREQ(config->UnprotoPath, "WIDE2-2");
+    EXPECT_EQ(ReadFile(ProfileName), profile);
+    // Nor is the TNC given the profile's values unattended, when it comes back.
+    EXPECT_FALSE(config->TakeConfirmedSettings());
+    EXPECT_STREQ(config->UnprotoPath, "WIDE2-2");
+  }
+}
+
 }  // namespace

@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 7; ++i) {
     before[i] = Read(Keys[i], 64);
     for (int cut : {1, 2, 9, 24})
-      FUZZ_CHECK(Read(Keys[i], cut) == before[i].substr(0, static_cast<size_t>(cut - 1)),
-                 "a shorter buffer gets the value cut");
+      FUZZ_CHECK(Read(Keys[i], cut) == (before[i].size() < static_cast<size_t>(cut) ? before[i] : ""),
+                 "a value fits its buffer whole or is refused, never cut");
     GetPrivateProfileInt(ProfileSection, Keys[i], 7, ProfileName);
   }
 
