@@ -97,9 +97,9 @@ TEST(NameLookup, ADnsServerThatNeverAnswersHoldsUpNeitherProgram) {
       asked = poll(&p, 1, static_cast<int>(RecordEvery.count())) > 0;
     }
     ASSERT_TRUE(asked) << "no query reached the DNS server\n" << ReadFile(err);
-    // The lookup fails in the end, and the link says so; the next attempt asks again, and
-    // SIGTERM comes while that lookup waits.
-    const std::string gone = "tnc-pi.lan:8001: the TNC is gone; looking for it every 3 seconds\n";
+    // The link says the TNC is not there yet; the lookup fails in the end, the next
+    // attempt asks again, and SIGTERM comes while that lookup waits.
+    const std::string gone = "tnc-pi.lan:8001: the TNC is not there yet; looking for it every 3 seconds\n";
     ASSERT_TRUE(WaitFor(QueryWaitMs, [&] { return ReadFile(err).find(gone) != std::string::npos; })) << ReadFile(err);
     while (recv(dns, query, sizeof query, 0) > 0) {
     }

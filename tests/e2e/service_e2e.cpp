@@ -392,7 +392,7 @@ TEST_F(ServiceE2E, SighupTakesUpTheBeaconTextTheWebAddressAndTheTncKindAndSaysWh
       << before << "After\nHttpAddress=127.0.0.1:0\nTncMode=KISS\nKissPort=127.0.0.1:1\n";
   ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
   ASSERT_TRUE(Said("SKELVANE.INI: took TncMode=KISS, KissPort=127.0.0.1:1\n", 10000)) << ReadFile(Err);
-  EXPECT_TRUE(Said("127.0.0.1:1: the TNC is gone", 10000)) << ReadFile(Err);
+  EXPECT_TRUE(Said("127.0.0.1:1: the TNC is not there yet", 10000)) << ReadFile(Err);
   EXPECT_EQ(Count(ReadFile(Err), "Web page at"), 1u) << ReadFile(Err);
   EXPECT_EQ(Service->Stop(SIGTERM), 0);
 }
