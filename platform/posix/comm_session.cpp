@@ -37,6 +37,24 @@ dev_t ControllingTerminal(const std::string& stat) {
   return makedev((nr >> 8) & 0xFFF, (nr & 0xFF) | ((nr >> 12) & 0xFFF00));
 }
 
+// The terminal number alone names a terminal of every devpts instance: a container's
+// /dev/pts/0 has the same number as the machine's. A process whose descriptors can be
+// seen holds ours only if one of them is on the very same device node; one whose
+// descriptors cannot be seen (another user's) is taken to hold it.
+bool HoldsTerminal(const char* pid, const struct stat& ours) {
+  const std::string dir = std::string("/proc/") + pid + "/fd";
+  DIR* fds = opendir(dir.c_str());
+  if (!fds) return true;
+  bool holds = false;
+  for (const dirent* e; !holds && (e = readdir(fds)) != nullptr;) {
+    if (e->d_name[0] == '.') continue;
+    struct stat st {};
+    holds = stat((dir + "/" + e->d_name).c_str(), &st) == 0 && st.st_dev == ours.st_dev && st.st_ino == ours.st_ino;
+  }
+  closedir(fds);
+  return holds;
+}
+
 }  // namespace
 
 long SessionOnTerminal(int fd) {
@@ -56,7 +74,8 @@ long SessionOnTerminal(int fd) {
     if (!f) continue;  // it has ended meanwhile
     const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
-    if (ControllingTerminal(std::string(buf, n)) == st.st_rdev) holder = std::strtol(e->d_name, nullptr, 10);
+    if (ControllingTerminal(std::string(buf, n)) == st.st_rdev && HoldsTerminal(e->d_name, st))
+      holder = std::strtol(e->d_name, nullptr, 10);
   }
   closedir(proc);
   return holder;

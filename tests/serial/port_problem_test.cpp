@@ -3,7 +3,9 @@
 // cannot be used, over real pseudo-terminals and files.
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/file.h>
@@ -203,6 +205,57 @@ TEST_F(PortProblem, ALoginsTerminalIsNeverTakenNorADeviceOfAnotherKind) {
   EXPECT_EQ(OpenComm("COM3", CommQueueBytes, CommQueueBytes), IE_OPEN);
   EXPECT_EQ(err.Text(), Line(3, link, "is another kind of device than before (" + name(now.st_rdev) + ", was " +
                                           name(was.st_rdev) + "); it is not used"));
+}
+
+// A login on the same terminal number of another devpts instance (a container's, a
+// chroot's own /dev/pts) is not a login on ours: our terminal is taken.
+TEST_F(PortProblem, ALoginOnAnotherInstancesTerminalOfTheSameNumberIsNotOurs) {
+  if (geteuid() != 0) GTEST_SKIP() << "a devpts instance of its own needs root";
+  TTestPty ours;
+  const int number = std::stoi(ours.Path().substr(ours.Path().rfind('/') + 1));
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  char dir[] = "/tmp/skelvane-devpts-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const pid_t shell = fork();
+  if (shell == 0) {
+    // The container: its own mount namespace and devpts, numbered from 0, and a login
+    // on the terminal that has our number there. It holds nothing of ours.
+    close(ours.SlaveFd());
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("devpts", dir, "devpts", 0, "newinstance,ptmxmode=0666") != 0)
+      _exit(1);
+    const std::string ptmx = std::string(dir) + "/ptmx";
+    int master = -1;
+    for (int n = -1; n != number;) {
+      master = open(ptmx.c_str(), O_RDWR | O_NOCTTY);
+      if (master < 0 || ioctl(master, TIOCGPTN, &n) != 0 || n > number) _exit(1);
+    }
+    int unlock = 0;
+    ioctl(master, TIOCSPTLCK, &unlock);
+    const int slave = ioctl(master, TIOCGPTPEER, O_RDWR | O_NOCTTY);
+    if (slave < 0 || setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(1);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char x = 0;
+  const bool started = read(ready[0], &x, 1) == 1;
+  close(ready[0]);
+  close(ready[1]);
+  if (started) {
+    MapComPort(3, ours.Path());
+    TStderrCapture err;
+    const int16 id = OpenComm("COM3", CommQueueBytes, CommQueueBytes);
+    EXPECT_EQ(id, 2);
+    CloseComm(id);
+    EXPECT_EQ(err.Text(), "");
+  }
+  kill(shell, SIGKILL);
+  int status = 0;
+  waitpid(shell, &status, 0);
+  rmdir(dir);
+  ASSERT_TRUE(started) << "the container's login could not be made (status " << status << ")";
 }
 
 }  // namespace
