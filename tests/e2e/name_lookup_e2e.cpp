@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -54,6 +55,9 @@ std::vector<std::string> WithResolvConf(const std::string& resolvConf, std::vect
 
 TEST(NameLookup, ADnsServerThatNeverAnswersHoldsUpNeitherProgram) {
   if (geteuid() != 0) GTEST_SKIP() << "a mount namespace of its own needs root";
+  // In a chroot the root is no mount point, and its propagation cannot be made private.
+  if (std::system("/usr/bin/unshare --mount --propagation private /bin/true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no private mount namespace can be made here (a chroot?)";
   const int dns = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   ASSERT_GE(dns, 0);
   sockaddr_in at{};
