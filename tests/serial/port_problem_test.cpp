@@ -211,6 +211,7 @@ TEST_F(PortProblem, ALoginsTerminalIsNeverTakenNorADeviceOfAnotherKind) {
 // chroot's own /dev/pts) is not a login on ours: our terminal is taken.
 TEST_F(PortProblem, ALoginOnAnotherInstancesTerminalOfTheSameNumberIsNotOurs) {
   if (geteuid() != 0) GTEST_SKIP() << "a devpts instance of its own needs root";
+  constexpr int NoNamespaceHere = 2;  // the child's exit status
   TTestPty ours;
   const int number = std::stoi(ours.Path().substr(ours.Path().rfind('/') + 1));
   int ready[2];
@@ -224,7 +225,7 @@ TEST_F(PortProblem, ALoginOnAnotherInstancesTerminalOfTheSameNumberIsNotOurs) {
     close(ours.SlaveFd());
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("devpts", dir, "devpts", 0, "newinstance,ptmxmode=0666") != 0)
-      _exit(1);
+      _exit(NoNamespaceHere);
     const std::string ptmx = std::string(dir) + "/ptmx";
     int master = -1;
     for (int n = -1; n != number;) {
@@ -239,10 +240,10 @@ TEST_F(PortProblem, ALoginOnAnotherInstancesTerminalOfTheSameNumberIsNotOurs) {
     pause();
     _exit(0);
   }
+  close(ready[1]);  // a child that ends without a word ends the read
   char x = 0;
   const bool started = read(ready[0], &x, 1) == 1;
   close(ready[0]);
-  close(ready[1]);
   if (started) {
     MapComPort(3, ours.Path());
     TStderrCapture err;
@@ -255,6 +256,9 @@ TEST_F(PortProblem, ALoginOnAnotherInstancesTerminalOfTheSameNumberIsNotOurs) {
   int status = 0;
   waitpid(shell, &status, 0);
   rmdir(dir);
+  // In a chroot the root is no mount point, and its propagation cannot be made private.
+  if (!started && WIFEXITED(status) && WEXITSTATUS(status) == NoNamespaceHere)
+    GTEST_SKIP() << "no devpts instance of its own can be mounted here (a chroot?)";
   ASSERT_TRUE(started) << "the container's login could not be made (status " << status << ")";
 }
 
