@@ -269,8 +269,8 @@ void TAprsIsLink::SendDue() {
   DeadlineMs = now + AprsIsCloseMs;
 }
 
-TAprsIsStatus TAprsIsLink::Status() const {
-  TAprsIsStatus s;
+TAprsIsView TAprsIsLink::View() const {
+  TAprsIsView s;
   s.On = Choice.On;
   s.Server = Choice.ServerText;
   s.Login = Choice.Login;

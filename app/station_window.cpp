@@ -418,6 +418,7 @@ TStationView TStationWindow::View() const {
   view.Heard = Counters_.Heard.Frames();
   view.Feed = Feed_.State();
   view.LastRecordTime = Feed_.LastRecordTime();
+  view.AprsIs = AprsIs_->View();
   return view;
 }
 

@@ -94,7 +94,7 @@ TEST_F(AprsIsLinkTest, LicensedLoginKeepsOneConnectionAndSendsReportAndBeacon) {
   EXPECT_NE(err.find(name + "connecting as N0CALL\n"), std::string::npos) << err;
   EXPECT_NE(err.find(name + "logged in as N0CALL, verified by T2TEST\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("12345"), std::string::npos) << err;
-  EXPECT_EQ(Link->Status().State, "verified");
+  EXPECT_EQ(Link->View().State, "verified");
 }
 
 TEST_F(AprsIsLinkTest, AnUnverifiedLicensedLoginIsToldOnce) {
