@@ -17,6 +17,7 @@
 #include "app/tnc_search.h"
 #include "app/web_link.h"
 #include "aprs/aprs_config.h"
+#include "aprs/aprs_is_dialog.h"
 #include "aprs/tnc_choice.h"
 #include "aprs/tnc_kind_dialog.h"
 #include "platform/application.h"
@@ -293,6 +294,7 @@ void TStationWindow::EvCommand(int id) {
     case CM_TNCINFO: OnTncInfo(); break;
     case CM_USERDATA: OnUserData(); break;
     case CM_TNCKIND: OnTncKind(); break;
+    case CM_APRSIS: OnAprsIs(); break;
     case CM_TNCSEARCH: OnTncSearch(); break;
     case CM_EXIT: CloseWindow(); break;
     default: break;
@@ -322,6 +324,11 @@ void TStationWindow::OnUserData() {
 
 void TStationWindow::OnTncKind() {
   if (EditTncKind(this, Station_->Port())) TncChosen(ReadTncChoice(ProfilePathIn("")));
+}
+
+// The link is taken up anew with what was written, or ends when the server was emptied.
+void TStationWindow::OnAprsIs() {
+  if (EditAprsIs(this)) AprsIs_->Start(ProfilePathIn(""));
 }
 
 // Settings / Search for TNC: the search of the start again (a KISS TNC is taken up
