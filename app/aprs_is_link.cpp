@@ -280,3 +280,9 @@ TAprsIsView TAprsIsLink::View() const {
   s.Counts = Counts_;
   return s;
 }
+
+std::string TAprsIsLink::StatusText() const {
+  if (!Choice.On) return {};
+  return "APRS-IS: " + StateText + (LastError.empty() ? "" : " (" + LastError + ")") + ", " +
+         std::to_string(Counts_.ReportsSent) + " reports sent";
+}

@@ -80,6 +80,8 @@ public:
   TAprsIsState State() const { return State_; }
   const TAprsIsCounts& Counts() const { return Counts_; }
   TAprsIsView View() const;
+  // The link's line in the status line's rotation, e.g. "APRS-IS: verified, 3 reports sent"; empty while off.
+  std::string StatusText() const;
   // Seconds the next attempt waits after a failure, as the back-off stands.
   int BackoffSeconds() const { return Backoff; }
 

@@ -67,6 +67,7 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Choice_ = std::make_unique<TTncChoice>();
   Web_ = std::make_unique<TWebLink>([this] { return View(); });
   AprsIs_ = std::make_unique<TAprsIsLink>(this, *WxData_, *Watch, *StatusLine_);
+  Watch->SetExtraLine([this] { return AprsIs_->StatusText(); });
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -209,7 +210,7 @@ void TStationWindow::OnTimer() {
     Tnc_->Tick();
   } else if (Ticks.Count() >= StatusLineTicks) {
     // Running without a TNC, or while it is lost.
-    Watch->ShowStatus(WxData_->NextSummaryLine());
+    Watch->ShowNextLine(*WxData_);
     Ticks.Restart();
   }
 

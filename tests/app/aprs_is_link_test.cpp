@@ -223,6 +223,29 @@ TEST_F(AprsIsLinkTest, ACitizenWeatherIdConnectsForEachReportInItsOwnSlot) {
   }
 }
 
+// The window's own link, as both programs have it: up from the profile at set-up, and
+// its state in the status line's rotation.
+TEST_F(AppTest, TheWindowsLinkLogsInAndStandsInTheStatusRotation) {
+  TListener server;
+  std::ofstream(ProfileName, std::ios::binary)
+      << "[Skelvane]\n" << StationLines << "AprsIsServer=127.0.0.1:" << server.Port << "\n";
+  testing::internal::CaptureStderr();
+  StationFound(10);
+  ASSERT_TRUE(server.Accept(2000));
+  for (int i = 0; i < 10 && Win->AprsIs().State() != TAprsIsState::LoggingIn; ++i) Tick();
+  EXPECT_EQ(server.Receive(), "user N0CALL pass -1 vers Skelvane 0.1\r\n");
+  server.Send("# logresp N0CALL unverified, server T2TEST\r\n");
+  bool shown = false;
+  for (int i = 0; i < 12 * StatusLineTicks && !shown; ++i) {
+    Tick();
+    shown = std::string(Win->StatusLine()->GetText()).rfind("APRS-IS: unverified", 0) == 0;
+  }
+  EXPECT_TRUE(shown) << Win->StatusLine()->GetText();
+  EXPECT_EQ(Win->View().AprsIs.State, "unverified");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(AprsIsUnverifiedWhy), std::string::npos) << err;
+}
+
 TEST(AprsIsSlot, SpreadOverTheIntervalAwayFromTheMark) {
   for (const std::string login : {"CW1234", "CW1235", "DW0001", "EW99999"}) {
     for (const int minutes : {5, 7, 10, 15}) {
