@@ -2,16 +2,8 @@
 #include "aprs/aprs_is_dialog.h"
 
 #include "aprs/aprs_config.h"
+#include "aprs/fixed_text.h"
 #include "platform/msgbox.h"
-
-namespace {
-std::string Trimmed(const std::string& text) {
-  const size_t from = text.find_first_not_of(' ');
-  if (from == std::string::npos) return {};
-  return text.substr(from, text.find_last_not_of(' ') - from + 1);
-}
-
-}  // namespace
 
 TAprsIsDialog::TAprsIsDialog(TWindow* parent, const char* name, TAprsIsTexts& texts)
     : TDialog(parent, name), Target(texts) {}
