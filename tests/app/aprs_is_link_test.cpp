@@ -30,6 +30,9 @@ struct AprsIsLinkTest : AppTest {
   int Minute = 601;
 
   void Begin(const std::string& keys, int port = -1) {
+    // The reports are stamped with this, and the test's expectations too.
+    const TUtcTime utc{25, 23, 41};
+    SetUtcTimeOverride(&utc);
     std::ofstream(ProfileName, std::ios::binary) << "[Skelvane]\n" << StationLines;
     std::ofstream("aprsis.ini", std::ios::binary)
         << "[Skelvane]\n" << StationLines << "AprsIsServer=127.0.0.1:" << (port < 0 ? Server.Port : port) << "\n" << keys;
@@ -54,6 +57,11 @@ struct AprsIsLinkTest : AppTest {
     }
   }
   // Ticks until the state is reached, at most ms; true when it was.
+  void TearDown() override {
+    Link.reset();
+    SetUtcTimeOverride(nullptr);
+    AppTest::TearDown();
+  }
   bool PassUntil(TAprsIsState state, std::int64_t ms) {
     for (std::int64_t t = 0; t < ms && Link->State() != state; t += TickPeriodMs) {
       Pass(TickPeriodMs);
