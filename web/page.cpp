@@ -78,6 +78,7 @@ constexpr const char* PageScript = R"HTML(<script>
     for (var name in now.readings) setText("reading-" + name, now.readings[name].text);
     setText("status", now.status);
     setText("summary", now.summary);
+    if (now.aprsIs) setText("aprs-is", now.aprsIs.state + (now.aprsIs.lastError ? " (" + now.aprsIs.lastError + ")" : ""));
     var last = now.lastRecord || "";
     setText("last-record", last || "none yet");
     document.getElementById("last-record").className = now.feed === "stale" ? "stale" : "";
