@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/air_schedule.h"
+#include "app/aprs_is_link.h"
 #include "app/busy_guard.h"
 #include "app/com_ports.h"
 #include "app/command_tnc.h"
@@ -16,6 +17,7 @@
 #include "app/tnc_search.h"
 #include "app/web_link.h"
 #include "aprs/aprs_config.h"
+#include "aprs/aprs_is_dialog.h"
 #include "aprs/tnc_choice.h"
 #include "aprs/tnc_kind_dialog.h"
 #include "platform/application.h"
@@ -64,6 +66,8 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Schedule_ = std::make_unique<TAirSchedule>();
   Choice_ = std::make_unique<TTncChoice>();
   Web_ = std::make_unique<TWebLink>([this] { return View(); });
+  AprsIs_ = std::make_unique<TAprsIsLink>(this, *WxData_, *Watch, *StatusLine_);
+  Watch->SetExtraLine([this] { return AprsIs_->StatusText(); });
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -75,6 +79,7 @@ TStationWindow::~TStationWindow() {
   KillTimer(SupervisorTimerId);
   // No request may look at what goes next.
   Web_.reset();
+  AprsIs_.reset();
   if (!Station_->SaveAtEnd()) SetExitCode(1);
   // The dialogs and lines go while the window's peer and the day they show still exist.
   Graphs_.reset();
@@ -107,6 +112,7 @@ void TStationWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (!LockDirectory()) return;
   Web_->Start(ProfilePathIn(""));
+  AprsIs_->Start(ProfilePathIn(""));
   *Choice_ = ReadTncChoice(ProfilePathIn(""));
   const uint16 mask = FreePorts();
   if (mask == 0) {
@@ -166,6 +172,7 @@ void TStationWindow::OnTimer() {
   // Ahead of the guard: a dialog held open inside a tick must not keep the station away.
   Station_->Watch(ScanState_ == Running);
   Web_->Poll();
+  AprsIs_->Tick();
   if (TickBusy_) return;
   TBusyGuard busy(TickBusy_);
 
@@ -203,7 +210,7 @@ void TStationWindow::OnTimer() {
     Tnc_->Tick();
   } else if (Ticks.Count() >= StatusLineTicks) {
     // Running without a TNC, or while it is lost.
-    Watch->ShowStatus(WxData_->NextSummaryLine());
+    Watch->ShowNextLine(*WxData_);
     Ticks.Restart();
   }
 
@@ -288,6 +295,7 @@ void TStationWindow::EvCommand(int id) {
     case CM_TNCINFO: OnTncInfo(); break;
     case CM_USERDATA: OnUserData(); break;
     case CM_TNCKIND: OnTncKind(); break;
+    case CM_APRSIS: OnAprsIs(); break;
     case CM_TNCSEARCH: OnTncSearch(); break;
     case CM_EXIT: CloseWindow(); break;
     default: break;
@@ -317,6 +325,11 @@ void TStationWindow::OnUserData() {
 
 void TStationWindow::OnTncKind() {
   if (EditTncKind(this, Station_->Port())) TncChosen(ReadTncChoice(ProfilePathIn("")));
+}
+
+// The link is taken up anew with what was written, or ends when the server was emptied.
+void TStationWindow::OnAprsIs() {
+  if (EditAprsIs(this)) AprsIs_->Start(ProfilePathIn(""));
 }
 
 // Settings / Search for TNC: the search of the start again (a KISS TNC is taken up
@@ -413,6 +426,7 @@ TStationView TStationWindow::View() const {
   view.Heard = Counters_.Heard.Frames();
   view.Feed = Feed_.State();
   view.LastRecordTime = Feed_.LastRecordTime();
+  view.AprsIs = AprsIs_->View();
   return view;
 }
 
