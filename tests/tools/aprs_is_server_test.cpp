@@ -217,6 +217,8 @@ TEST(AprsIsServer, BannerLogrespKeepalivesAndARecordOfEveryLine) {
     const std::vector<TAprsIsRecord> rec = server.RecordsWhen(5);
     ASSERT_EQ(rec.size(), 5u);
     EXPECT_EQ(rec[0].Event, TAprsIsEvent::Open);
+    EXPECT_TRUE(rec[0].Text.ends_with(" ms")) << rec[0].Text;
+    EXPECT_LT(std::stol(rec[0].Text), 1000);
     EXPECT_EQ(rec[1].Event, TAprsIsEvent::Login);
     EXPECT_EQ(rec[1].Text + "\r\n", r.Login);
     EXPECT_EQ(rec[2].Event, r.Kind);

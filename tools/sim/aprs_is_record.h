@@ -6,7 +6,7 @@
 #include <vector>
 
 enum class TAprsIsEvent {
-  Open,        // a client connected
+  Open,        // a client connected; the text: "MS ms", since the server started
   Login,       // its login line
   Verified,    // a line sent after a verified login
   Unverified,  // a line sent after an unverified one (a real server drops these)

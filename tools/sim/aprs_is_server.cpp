@@ -22,9 +22,10 @@ const char kAprsIsUsage[] =
     "\"# logresp CALL verified, server NAME\" (or unverified) by the standard passcode,\n"
     "\"# \" keepalives, lines ending in CR LF of at most 512 bytes. Its port is printed\n"
     "on the first line of standard output. Every connection is recorded, one event a\n"
-    "line: \"N open\", \"N login LINE\", \"N verified LINE\" or \"N unverified LINE\" for\n"
-    "each line sent after the login (byte for byte, without CR LF), \"N fault WHAT\"\n"
-    "for a line that breaks the rules, \"N close client|server|error\".\n"
+    "line: \"N open MS ms\" (since the server started), \"N login LINE\", \"N verified\n"
+    "LINE\" or \"N unverified LINE\" for each line sent after the login (byte for byte,\n"
+    "without CR LF), \"N fault WHAT\" for a line that breaks the rules, \"N close\n"
+    "client|server|error ...\".\n"
     "  --address ADDR     listen on ADDR (default 127.0.0.1; ::1 for IPv6)\n"
     "  --port N           listen on port N (default: an ephemeral one)\n"
     "  --name NAME        the server's name (default SKELSIM)\n"
@@ -143,7 +144,7 @@ struct TAprsIsServer::TClient {
 };
 
 TAprsIsServer::TAprsIsServer(const TAprsIsOptions& o, std::ostream& record, std::ostream& log)
-    : O(o), RecordOut(record), Log(log), LastKeepalive(std::chrono::steady_clock::now()) {}
+    : O(o), RecordOut(record), Log(log), Started(std::chrono::steady_clock::now()), LastKeepalive(Started) {}
 
 TAprsIsServer::~TAprsIsServer() {
   for (auto& c : Clients) close(c->Fd);
@@ -227,7 +228,9 @@ void TAprsIsServer::Accept() {
     auto c = std::make_unique<TClient>();
     c->Fd = fd;
     c->Id = ++Connections;
-    Record(*c, TAprsIsEvent::Open);
+    // When, so that a test can measure the client's back-off between connections.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Started);
+    Record(*c, TAprsIsEvent::Open, std::to_string(ms.count()) + " ms");
     Send(*c, std::string(kBanner) + kCrLf);
     Clients.push_back(std::move(c));
   }

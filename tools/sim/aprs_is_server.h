@@ -69,5 +69,6 @@ private:
   int BoundPort = 0;
   int Connections = 0;
   std::vector<std::unique_ptr<TClient>> Clients;
+  std::chrono::steady_clock::time_point Started;
   std::chrono::steady_clock::time_point LastKeepalive;
 };
