@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/air_schedule.h"
+#include "app/aprs_is_link.h"
 #include "app/busy_guard.h"
 #include "app/com_ports.h"
 #include "app/command_tnc.h"
@@ -64,6 +65,7 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Schedule_ = std::make_unique<TAirSchedule>();
   Choice_ = std::make_unique<TTncChoice>();
   Web_ = std::make_unique<TWebLink>([this] { return View(); });
+  AprsIs_ = std::make_unique<TAprsIsLink>(this, *WxData_, *Watch, *StatusLine_);
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -75,6 +77,7 @@ TStationWindow::~TStationWindow() {
   KillTimer(SupervisorTimerId);
   // No request may look at what goes next.
   Web_.reset();
+  AprsIs_.reset();
   if (!Station_->SaveAtEnd()) SetExitCode(1);
   // The dialogs and lines go while the window's peer and the day they show still exist.
   Graphs_.reset();
@@ -107,6 +110,7 @@ void TStationWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (!LockDirectory()) return;
   Web_->Start(ProfilePathIn(""));
+  AprsIs_->Start(ProfilePathIn(""));
   *Choice_ = ReadTncChoice(ProfilePathIn(""));
   const uint16 mask = FreePorts();
   if (mask == 0) {
@@ -166,6 +170,7 @@ void TStationWindow::OnTimer() {
   // Ahead of the guard: a dialog held open inside a tick must not keep the station away.
   Station_->Watch(ScanState_ == Running);
   Web_->Poll();
+  AprsIs_->Tick();
   if (TickBusy_) return;
   TBusyGuard busy(TickBusy_);
 

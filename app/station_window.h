@@ -11,6 +11,7 @@
 #include "platform/window.h"
 
 class TAirSchedule;
+class TAprsIsLink;
 class TAprsConfig;
 class TComPorts;
 class TCommandTnc;
@@ -56,6 +57,7 @@ public:
   int16 TickCount() const { return Ticks.Count(); }
   bool TickBusy() const { return TickBusy_ != 0; }
   const TComPorts& Ports() const { return *Ports_; }
+  const TPortWatch& PortWatch() const { return *Watch; }
   TTextLine* StatusLine() const { return StatusLine_; }
   TTextLine* TncLine() const { return TncLine_; }
   TWxData* WxData() const { return WxData_; }
@@ -67,6 +69,7 @@ public:
   // What the web page shows: the window's state as it stands.
   TStationView View() const;
   TWebLink& Web() const { return *Web_; }
+  TAprsIsLink& AprsIs() const { return *AprsIs_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;
@@ -133,4 +136,5 @@ private:
   std::unique_ptr<TTncLink> Tnc_;
   std::unique_ptr<TTncChoice> Choice_;  // read at set-up, and after the TNC kind dialog
   std::unique_ptr<TWebLink> Web_;       // serves from set-up to destruction
+  std::unique_ptr<TAprsIsLink> AprsIs_;  // reports to the internet, from set-up to destruction
 };

@@ -7,8 +7,10 @@
 // planted there is never followed and two writers never share one), flushes it to the
 // disk and renames it over name, so that a failure at any point (full disk, power loss)
 // leaves the old file whole. False when the new content could not be put in place; the
-// temporary file is then removed and *error (when given) holds the errno value.
-bool WriteFileAtomically(const char* name, const std::string& content, int* error = nullptr);
+// temporary file is then removed and *error (when given) holds the errno value. An
+// ownerOnly file is made readable and writable by its owner alone (it holds a secret).
+bool WriteFileAtomically(const char* name, const std::string& content, int* error = nullptr,
+                         bool ownerOnly = false);
 
 // Renames an existing file to name + ".unreadable" (or ".unreadable-2", "-3", ... when that
 // is taken), never replacing another file. The new name, or empty with *error set.

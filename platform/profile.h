@@ -19,3 +19,7 @@ int GetPrivateProfileInt(const char* section, const char* key, int def, const ch
 // that is read-only or not this user's to write, is not replaced.
 int WritePrivateProfileString(const char* section, const char* key, const char* value,
                               const char* file, int* error = nullptr);
+// The same for a secret (a passcode): the file is made readable by its owner only. A file
+// readable by its owner only stays so at every later write of any key.
+int WritePrivateProfileSecret(const char* section, const char* key, const char* value, const char* file,
+                              int* error = nullptr);

@@ -38,6 +38,8 @@ void SyncDirectoryOf(const std::string& name) {
   ::close(fd);
 }
 
+constexpr mode_t OwnerOnlyMode = 0600;
+
 // mkstemp makes its file 0600; a saved file gets what a plain create would give it.
 mode_t CreateMode() {
   mode_t mask = ::umask(0);
@@ -50,7 +52,7 @@ void SetError(int* error, int value) {
 }
 }  // namespace
 
-bool WriteFileAtomically(const char* name, const std::string& content, int* error) {
+bool WriteFileAtomically(const char* name, const std::string& content, int* error, bool ownerOnly) {
   SetError(error, 0);
   if (!name || !*name) {
     SetError(error, EINVAL);
@@ -65,7 +67,7 @@ bool WriteFileAtomically(const char* name, const std::string& content, int* erro
     SetError(error, errno);
     return false;
   }
-  bool ok = ::fchmod(fd, CreateMode()) == 0;
+  bool ok = ::fchmod(fd, ownerOnly ? OwnerOnlyMode : CreateMode()) == 0;
   ok = ok && WriteAll(fd, content.data(), content.size());
   ok = ok && ::fsync(fd) == 0;
   int failure = ok ? 0 : errno;

@@ -314,8 +314,15 @@ int GetPrivateProfileInt(const char* section, const char* key, int def, const ch
   return static_cast<int>(v);
 }
 
-int WritePrivateProfileString(const char* section, const char* key, const char* value,
-                              const char* file, int* error) {
+namespace {
+// No bits for the group or others.
+bool OwnerOnly(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+int WriteProfileKey(const char* section, const char* key, const char* value, const char* file, int* error,
+                    bool secret) {
   if (error) *error = 0;
   if (!section || !key || !file) {
     if (error) *error = EINVAL;
@@ -332,10 +339,22 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     }
   }
   // Replaced whole, so a failed write keeps the old file.
-  if (failure == 0 && WriteFileAtomically(target.c_str(), WithKey(text, section, key, value), &failure))
+  if (failure == 0 && WriteFileAtomically(target.c_str(), WithKey(text, section, key, value), &failure,
+                                          secret || OwnerOnly(target)))
     return 1;
   //   skelvane: could not save /home/op/wx/SKELVANE.INI: Permission denied
   std::fprintf(stderr, "skelvane: could not save %s: %s\n", file, std::strerror(failure));
   if (error) *error = failure;
   return 0;
+}
+}  // namespace
+
+int WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file,
+                              int* error) {
+  return WriteProfileKey(section, key, value, file, error, false);
+}
+
+int WritePrivateProfileSecret(const char* section, const char* key, const char* value, const char* file,
+                              int* error) {
+  return WriteProfileKey(section, key, value, file, error, true);
 }

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -21,6 +22,9 @@ namespace {
 // Bytes a TNC may have sent that the program has not yet read; more is dropped, as a
 // full serial queue drops it.
 constexpr size_t TcpQueueBytes = 8192;
+// Bytes taken from the socket in one serving: a peer that floods cannot hold the loop,
+// which comes back for the rest at the next readiness.
+constexpr size_t TcpBytesPerServe = 8 * TcpQueueBytes;
 }  // namespace
 
 struct TTcpClient::TImpl {
@@ -30,6 +34,9 @@ struct TTcpClient::TImpl {
   // The host is being looked up; its answer belongs to attempt Attempt only.
   bool LookingUp = false;
   uint64_t Attempt = 0;
+  // Connects made: each begins at the next of the addresses, so that reconnects go
+  // round them rather than back to one that just failed.
+  size_t Rounds = 0;
   std::string Host;
   uint16 Port = 0;
   int Fd = -1;
@@ -99,9 +106,10 @@ struct TTcpClient::TImpl {
     }
     if (State != TTcpState::Connected) return;
     uint8 buf[2048];
-    while (true) {
+    for (size_t taken = 0; taken < TcpBytesPerServe;) {
       const ssize_t n = recv(Fd, buf, sizeof buf, 0);
       if (n > 0) {
+        taken += static_cast<size_t>(n);
         const size_t room = TcpQueueBytes - Rx.size();
         Rx.insert(Rx.end(), buf, buf + std::min(room, static_cast<size_t>(n)));
         continue;
@@ -171,14 +179,18 @@ void TTcpClient::Connect(const std::string& host, uint16 port) {
   Impl->State = TTcpState::Connecting;
   Impl->LookingUp = true;
   const uint64_t attempt = Impl->Attempt;
+  const size_t round = Impl->Rounds++;
   std::weak_ptr<TImpl> weak = Impl;
   // The answer may come at once (an address, a name in /etc/hosts) or later from the loop.
-  LookUpHost(host, port, [weak, attempt](const std::vector<TLookedUpAddress>& addresses) {
+  LookUpHost(host, port, [weak, attempt, round](const std::vector<TLookedUpAddress>& addresses) {
     const auto self = weak.lock();
     if (!self || self->Attempt != attempt) return;
     self->LookingUp = false;
-    // Every address the name gives, in the resolver's order, until one connects.
+    // Every address the name gives, in the resolver's order from this round's, until one connects.
     self->Untried = addresses;
+    if (!addresses.empty())
+      std::rotate(self->Untried.begin(), self->Untried.begin() + static_cast<long>(round % addresses.size()),
+                  self->Untried.end());
     if (!self->TryNext()) {
       self->State = TTcpState::Failed;
       return;

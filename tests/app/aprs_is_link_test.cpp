@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/aprs_is_link.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/aprs_is_texts.h"
+#include "aprs/aprs_config.h"
+#include "aprs/standard_strings.h"
+#include "tests/app/app_fixture.h"
+#include "tests/app/tcp_listener.h"
+#include "ui/text_line.h"
+#include "weather/rain_history.h"
+
+namespace {
+
+constexpr const char StationLines[] =
+    "Callsign=N0CALL\nLatitude=4903.50N\nLongitude=07201.75W\nPersonalBeacon=Home QTH\nBeaconInterval=10\n";
+// 2026-12-25 23:41:17 UTC: not near a fifth minute's mark.
+constexpr std::int64_t StartWall = 1798242077;
+
+// The station found and sending; a link of the test's own with the test's clock, over
+// the keys of its own profile (the window's link has none and stays off).
+struct AprsIsLinkTest : AppTest {
+  TListener Server;
+  std::int64_t SteadyMs = 1000000;
+  std::int64_t WallSeconds = StartWall;
+  std::unique_ptr<TAprsIsLink> Link;
+  int Minute = 601;
+
+  void Begin(const std::string& keys, int port = -1) {
+    std::ofstream(ProfileName, std::ios::binary) << "[Skelvane]\n" << StationLines;
+    std::ofstream("aprsis.ini", std::ios::binary)
+        << "[Skelvane]\n" << StationLines << "AprsIsServer=127.0.0.1:" << (port < 0 ? Server.Port : port) << "\n" << keys;
+    StationFound(10);
+    Feed();
+    Link = std::make_unique<TAprsIsLink>(Win.get(), *Win->WxData(), Win->PortWatch(), *Win->StatusLine(),
+                                         TAprsIsClock{[this] { return SteadyMs; }, [this] { return WallSeconds; }});
+    Link->Start("aprsis.ini");
+  }
+  // A record from the station, so the readings stay live.
+  void Feed() {
+    Com[0]->Send(Record(Minute++) + "\r");
+    Pump();
+  }
+  // Time passes in ticks of the supervisor, the station sending every minute.
+  void Pass(std::int64_t ms) {
+    for (std::int64_t t = 0; t < ms; t += TickPeriodMs) {
+      SteadyMs += TickPeriodMs;
+      if (SteadyMs % 1000 == 0) ++WallSeconds;
+      if (SteadyMs % 60000 == 0) Feed();
+      Link->Tick();
+    }
+  }
+  // Ticks until the state is reached, at most ms; true when it was.
+  bool PassUntil(TAprsIsState state, std::int64_t ms) {
+    for (std::int64_t t = 0; t < ms && Link->State() != state; t += TickPeriodMs) {
+      Pass(TickPeriodMs);
+      headless::Pump(1);
+    }
+    return Link->State() == state;
+  }
+};
+
+TEST_F(AprsIsLinkTest, LicensedLoginKeepsOneConnectionAndSendsReportAndBeacon) {
+  testing::internal::CaptureStderr();
+  Begin("AprsIsPasscode=12345\nAprsIsInterval=10\n");
+  ASSERT_TRUE(Server.Accept());
+  ASSERT_TRUE(PassUntil(TAprsIsState::LoggingIn, 5000));
+  EXPECT_EQ(Server.Receive(), "user N0CALL pass 12345 vers Skelvane 0.1\r\n");
+  Server.Send("# aprsc 2.1.14\r\n# logresp N0CALL verified, server T2TEST\r\n");
+  ASSERT_TRUE(PassUntil(TAprsIsState::LoggedIn, 5000));
+  Pass(TickPeriodMs);
+  const std::string got = Server.Receive();
+  const TUtcTime utc = GetUtcTime();
+  const TWxData& wx = *Win->WxData();
+  EXPECT_EQ(got, "N0CALL>APRS,TCPIP*:" +
+                     BuildStandardWxReport(wx, wx.RainHistory.Figures(), utc, "4903.50N", "07201.75W") + "\n" +
+                     "N0CALL>APRS,TCPIP*:" + BuildStatusBeacon(utc, "Home QTH") + "\n");
+  EXPECT_EQ(Link->Counts().ReportsSent, 2u);
+  EXPECT_EQ(Link->Counts().Connects, 1u);
+  // Keepalives hold the link; the next report comes an interval later on the same connection.
+  for (int i = 0; i < 30; ++i) {
+    Server.Send("# keepalive\r\n");
+    Pass(20000);
+  }
+  EXPECT_EQ(Link->State(), TAprsIsState::LoggedIn);
+  const std::string later = Server.Receive();
+  EXPECT_EQ(std::count(later.begin(), later.end(), '\n'), 1 + 1) << later;  // one report at 10 min, and the beacon
+  EXPECT_EQ(Link->Counts().Connects, 1u);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string name = "skelvane: APRS-IS 127.0.0.1:" + std::to_string(Server.Port) + ": ";
+  EXPECT_NE(err.find(name + "connecting as N0CALL\n"), std::string::npos) << err;
+  EXPECT_NE(err.find(name + "logged in as N0CALL, verified by T2TEST\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find("12345"), std::string::npos) << err;
+  EXPECT_EQ(Link->Status().State, "verified");
+}
+
+TEST_F(AprsIsLinkTest, AnUnverifiedLicensedLoginIsToldOnce) {
+  testing::internal::CaptureStderr();
+  Begin("");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(PassUntil(TAprsIsState::Connecting, 6000));
+    ASSERT_TRUE(Server.Accept(2000));
+    ASSERT_TRUE(PassUntil(TAprsIsState::LoggingIn, 5000));
+    EXPECT_EQ(Server.Receive(), "user N0CALL pass -1 vers Skelvane 0.1\r\n");
+    Server.Send("# logresp N0CALL unverified, server T2TEST\r\n");
+    ASSERT_TRUE(PassUntil(TAprsIsState::LoggedIn, 5000));
+    EXPECT_STREQ(Win->StatusLine()->GetText(), AprsIsStatusUnverified);
+    Server.Drop();
+    ASSERT_TRUE(PassUntil(TAprsIsState::Waiting, 5000));
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string told = std::string(AprsIsUnverifiedText) + "T2TEST" + AprsIsUnverifiedWhy;
+  const size_t at = err.find(told);
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(told, at + 1), std::string::npos) << err;
+}
+
+// Each fault: what the server does, the reason told, and the first wait of the back-off.
+TEST_F(AprsIsLinkTest, FaultsAreToldOnceAndTheReconnectsBackOff) {
+  struct {
+    const char* Name;
+    std::function<void(AprsIsLinkTest&)> Server;  // once the connection is accepted
+    const char* Why;
+    int FirstWait;  // seconds
+  } cases[] = {
+      {"closes at the login", [](AprsIsLinkTest& t) { t.Server.Drop(); }, AprsIsRefusedWhy,
+       AprsIsLongestBackoffSeconds},
+      {"never answers the login", [](AprsIsLinkTest&) {}, AprsIsNoLogrespWhy, AprsIsFirstBackoffSeconds},
+      {"silent after the login",
+       [](AprsIsLinkTest& t) { t.Server.Send("# logresp N0CALL verified, server T2TEST\r\n"); }, AprsIsSilentWhy,
+       AprsIsFirstBackoffSeconds},
+      {"binary noise and a 1 MB line",
+       [](AprsIsLinkTest& t) {
+         std::string noise(1 << 20, '\x01');
+         for (size_t i = 0; i < noise.size(); i += 7) noise[i] = static_cast<char>(i);
+         t.Server.Send("# logresp N0CALL verified, server T2TEST\r\n");
+         (void)!write(t.Server.Conn, noise.data(), 65536);
+       },
+       AprsIsSilentWhy, AprsIsFirstBackoffSeconds},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testing::internal::CaptureStderr();
+    Begin("AprsIsPasscode=12345\n");
+    ASSERT_TRUE(Server.Accept());
+    ASSERT_TRUE(PassUntil(TAprsIsState::LoggingIn, 5000));
+    c.Server(*this);
+    ASSERT_TRUE(PassUntil(TAprsIsState::Waiting, AprsIsSilentMs + 60000));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::string(AprsIsLostText) + c.Why + AprsIsAgainText + std::to_string(c.FirstWait) +
+                       " seconds\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(Link->Counts().Failures, 1u);
+    // No attempt before the wait is over, one right after it.
+    Server.Drop();
+    Pass(c.FirstWait * 1000 - 2 * TickPeriodMs);
+    EXPECT_EQ(Link->State(), TAprsIsState::Waiting);
+    Pass(2 * TickPeriodMs);
+    EXPECT_EQ(Link->State(), TAprsIsState::Connecting);
+    ASSERT_TRUE(Server.Accept());
+    Server.Drop();
+    Link.reset();
+    Win.reset();
+    headless::Reset();
+    FirstRecord = 1;
+    RegisterSkelvaneResources();
+    MapAllComPortsAbsent();
+  }
+}
+
+TEST_F(AprsIsLinkTest, ARefusedPortBacksOffDoubling) {
+  TListener closed;
+  const uint16_t port = closed.Port;
+  close(closed.Fd);
+  closed.Fd = -1;
+  testing::internal::CaptureStderr();
+  Begin("", port);
+  std::vector<int> waits;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(PassUntil(TAprsIsState::Waiting, 5000));
+    waits.push_back(Link->BackoffSeconds());
+    ASSERT_TRUE(PassUntil(TAprsIsState::Connecting, AprsIsLongestBackoffSeconds * 1000 + 1000));
+  }
+  EXPECT_EQ(waits, (std::vector<int>{10, 20, 40, 80, 160, 300, 300, 300}));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(std::string(AprsIsLostText) + AprsIsNoConnectWhy + AprsIsAgainText + "5 seconds\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1 + 8) << err;  // connecting once, each failure once
+}
+
+TEST_F(AprsIsLinkTest, ACitizenWeatherIdConnectsForEachReportInItsOwnSlot) {
+  Begin("AprsIsLogin=CW1234\nAprsIsInterval=5\n");
+  std::vector<std::int64_t> sentAt;
+  for (int report = 0; report < 3; ++report) {
+    ASSERT_TRUE(PassUntil(TAprsIsState::Connecting, 6 * 60 * 1000)) << report;
+    ASSERT_TRUE(Server.Accept());
+    ASSERT_TRUE(PassUntil(TAprsIsState::LoggingIn, 5000));
+    EXPECT_EQ(Server.Receive(), "user CW1234 pass -1 vers Skelvane 0.1\r\n");
+    Server.Send("# logresp CW1234 unverified, server T2CWOP\r\n");
+    ASSERT_TRUE(PassUntil(TAprsIsState::Closing, 5000));
+    sentAt.push_back(WallSeconds);
+    ASSERT_TRUE(PassUntil(TAprsIsState::Resting, 12000));
+    const std::string got = Server.Receive();
+    EXPECT_EQ(got.rfind("CW1234>APRS,TCPIP*:/", 0), 0u) << got;
+    // Closed after the report: the server reads the end of the stream.
+    char byte;
+    EXPECT_EQ(read(Server.Conn, &byte, 1), 0);
+    Server.Drop();
+  }
+  EXPECT_EQ(Link->Counts().Connects, 3u);
+  for (size_t i = 0; i < sentAt.size(); ++i) {
+    const std::int64_t intoMark = sentAt[i] % AprsIsBusyMarkSeconds;
+    EXPECT_GE(intoMark, AprsIsBusyMarginSeconds - 1) << i;
+    EXPECT_LE(intoMark, AprsIsBusyMarkSeconds - AprsIsBusyMarginSeconds + 1) << i;
+    if (i > 0) {
+      EXPECT_GE(sentAt[i] - sentAt[i - 1], 5 * 60) << i;
+    }
+  }
+}
+
+TEST(AprsIsSlot, SpreadOverTheIntervalAwayFromTheMark) {
+  for (const std::string login : {"CW1234", "CW1235", "DW0001", "EW99999"}) {
+    for (const int minutes : {5, 7, 10, 15}) {
+      std::int64_t t = StartWall;
+      for (int n = 0; n < 20; ++n) {
+        const std::int64_t next = CitizenReportTime(t, minutes, login);
+        EXPECT_GT(next, t);
+        EXPECT_LE(next - t, 2 * minutes * 60);
+        const std::int64_t intoMark = next % AprsIsBusyMarkSeconds;
+        EXPECT_GE(intoMark, AprsIsBusyMarginSeconds) << login << " " << minutes;
+        EXPECT_LE(intoMark, AprsIsBusyMarkSeconds - AprsIsBusyMarginSeconds) << login << " " << minutes;
+        t = next;
+      }
+    }
+  }
+  EXPECT_NE(CitizenReportTime(StartWall, 5, "CW1234"), CitizenReportTime(StartWall, 5, "CW1235"));
+}
+
+}  // namespace
