@@ -45,6 +45,8 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 enum class TProgram { Window, Service };
+const char* Name(TProgram p) { return p == TProgram::Window ? "Window" : "Service"; }
+void PrintTo(TProgram p, std::ostream* os) { *os << Name(p); }
 
 // One program with the station (and the TNC) on pseudo-terminals, in a scratch directory.
 struct TStationRun {
@@ -147,7 +149,7 @@ TEST_P(AprsIsE2E, LicensedStationsReportAndBeaconArriveAsSentAndDecode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, AprsIsE2E, ::testing::Values(TProgram::Window, TProgram::Service),
-                         [](const auto& info) { return info.param == TProgram::Window ? "Window" : "Service"; });
+                         [](const auto& info) { return std::string(Name(info.param)); });
 
 // A citizen weather id, no callsign and no TNC: a connection for its report, closed
 // after it, away from :00 of a fifth minute, and none closer than five minutes though
