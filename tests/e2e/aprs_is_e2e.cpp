@@ -177,7 +177,7 @@ TEST(AprsIsCitizenE2E, OneConnectionPerReportClosedAfterIt) {
   EXPECT_EQ(rec[3].Text, "client");
   const long intoFifth = static_cast<long>(opened % 300);
   EXPECT_TRUE(intoFifth > 30 && intoFifth < 270) << intoFifth << " s after :00 of a fifth minute";
-  // A minute more, five hours of the station's clock: no other connection.
+  // A minute more, an hour of the station's clock: no other connection.
   std::this_thread::sleep_for(std::chrono::seconds(60));
   EXPECT_EQ(server.Records(TAprsIsEvent::Open).size(), 1u) << server.Text();
   run.ExpectFeedKeepsEveryRecord();
