@@ -269,8 +269,8 @@ void TAprsIsLink::SendDue() {
   DeadlineMs = now + AprsIsCloseMs;
 }
 
-TAprsIsStatus TAprsIsLink::Status() const {
-  TAprsIsStatus s;
+TAprsIsView TAprsIsLink::View() const {
+  TAprsIsView s;
   s.On = Choice.On;
   s.Server = Choice.ServerText;
   s.Login = Choice.Login;
@@ -279,4 +279,10 @@ TAprsIsStatus TAprsIsLink::Status() const {
   s.LastReport = LastReport;
   s.Counts = Counts_;
   return s;
+}
+
+std::string TAprsIsLink::StatusText() const {
+  if (!Choice.On) return {};
+  return "APRS-IS: " + StateText + (LastError.empty() ? "" : " (" + LastError + ")") + ", " +
+         std::to_string(Counts_.ReportsSent) + " reports sent";
 }

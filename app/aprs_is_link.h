@@ -15,6 +15,7 @@
 #include "aprs/aprs_is_choice.h"
 #include "aprs/aprs_is_codec.h"
 #include "platform/tcp_client.h"
+#include "web/station_view.h"
 
 class TAprsConfig;
 class TPortWatch;
@@ -59,23 +60,6 @@ struct TAprsIsClock {
 };
 TAprsIsClock RealAprsIsClock();
 
-struct TAprsIsCounts {
-  std::uint64_t ReportsSent = 0;  // weather reports and beacons handed to the server
-  std::uint64_t Connects = 0;     // connections made
-  std::uint64_t Failures = 0;     // attempts and connections that failed
-};
-
-// What the page shows of the link; never the passcode.
-struct TAprsIsStatus {
-  bool On = false;
-  std::string Server;  // as the profile gives it
-  std::string Login;
-  std::string State;   // "connecting", "verified", "unverified", "waiting", ...
-  std::string LastError;
-  std::string LastReport;  // the last line sent, without CR LF
-  TAprsIsCounts Counts;
-};
-
 // The second of the interval a citizen weather id reports at, the next one after
 // wallSeconds: the same for one login at every interval, different between logins,
 // and never within AprsIsBusyMarginSeconds of :00 of a fifth minute.
@@ -95,7 +79,9 @@ public:
 
   TAprsIsState State() const { return State_; }
   const TAprsIsCounts& Counts() const { return Counts_; }
-  TAprsIsStatus Status() const;
+  TAprsIsView View() const;
+  // The link's line in the status line's rotation, e.g. "APRS-IS: verified, 3 reports sent"; empty while off.
+  std::string StatusText() const;
   // Seconds the next attempt waits after a failure, as the back-off stands.
   int BackoffSeconds() const { return Backoff; }
 

@@ -101,7 +101,7 @@ void TCommandTnc::Tick() {
     } else if (const std::string due = At.Schedule.NextDue(At.Wx, *Settings); !due.empty()) {
       SendToAir(due);
     } else {
-      At.Watch.ShowStatus(At.Wx.NextSummaryLine());
+      At.Watch.ShowNextLine(At.Wx);
       At.Ticks.Restart();
     }
   }

@@ -85,7 +85,7 @@ void TKissTnc::Tick() {
   } else if (wire == TWireState::Stalled) {
     At.Watch.ShowStatus(KissStallText);
   } else {
-    At.Watch.ShowStatus(At.Wx.NextSummaryLine());
+    At.Watch.ShowNextLine(At.Wx);
   }
   At.Ticks.Restart();
 }

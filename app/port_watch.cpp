@@ -8,6 +8,7 @@
 #include "app/feed_watch.h"
 #include "platform/comm.h"
 #include "serial/comm_port.h"
+#include "weather/wxdata.h"
 #include "ui/text_line.h"
 #include "web/station_view.h"
 
@@ -109,4 +110,17 @@ const char* TPortWatch::LossText() const {
 void TPortWatch::ShowStatus(const char* text) {
   const char* loss = LossText();
   Status.SetText(loss ? loss : text);
+}
+
+void TPortWatch::ShowNextLine(TWxData& wx) {
+  if (wx.SummaryStep == 0 && !ExtraShown && ExtraLine) {
+    const std::string extra = ExtraLine();
+    if (!extra.empty()) {
+      ExtraShown = true;
+      ShowStatus(extra.c_str());
+      return;
+    }
+  }
+  ExtraShown = false;
+  ShowStatus(wx.NextSummaryLine());
 }

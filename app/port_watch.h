@@ -14,6 +14,7 @@ class TComPorts;
 class TFeedWatch;
 struct TStationCounts;
 class TTextLine;
+class TWxData;
 
 enum class TLinkKind { Station, Tnc };
 
@@ -64,6 +65,10 @@ public:
   const char* LossText() const;
   // Shows text in the status line, or the loss while there is one.
   void ShowStatus(const char* text);
+  // The next line of the status line's rotation: the daily summary lines, and at the
+  // start of each round the extra line (a network link's state) when it gives one.
+  void ShowNextLine(TWxData& wx);
+  void SetExtraLine(std::function<std::string()> line) { ExtraLine = std::move(line); }
 
 private:
   // Marks the link lost and tells so, on the tick its loss is noticed.
@@ -73,6 +78,8 @@ private:
   TPortLoss& LossOf(TLinkKind link) { return Losses[static_cast<int>(link)]; }
   TComPorts& Ports;
   TTextLine& Status;  // not owned
+  std::function<std::string()> ExtraLine;
+  bool ExtraShown = false;  // in this round
   TStationCounts& Counts;
   const TFeedWatch& Feed;
   TPortLoss Losses[2];

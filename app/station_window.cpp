@@ -17,6 +17,7 @@
 #include "app/tnc_search.h"
 #include "app/web_link.h"
 #include "aprs/aprs_config.h"
+#include "aprs/aprs_is_dialog.h"
 #include "aprs/tnc_choice.h"
 #include "aprs/tnc_kind_dialog.h"
 #include "platform/application.h"
@@ -66,6 +67,7 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Choice_ = std::make_unique<TTncChoice>();
   Web_ = std::make_unique<TWebLink>([this] { return View(); });
   AprsIs_ = std::make_unique<TAprsIsLink>(this, *WxData_, *Watch, *StatusLine_);
+  Watch->SetExtraLine([this] { return AprsIs_->StatusText(); });
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -208,7 +210,7 @@ void TStationWindow::OnTimer() {
     Tnc_->Tick();
   } else if (Ticks.Count() >= StatusLineTicks) {
     // Running without a TNC, or while it is lost.
-    Watch->ShowStatus(WxData_->NextSummaryLine());
+    Watch->ShowNextLine(*WxData_);
     Ticks.Restart();
   }
 
@@ -293,6 +295,7 @@ void TStationWindow::EvCommand(int id) {
     case CM_TNCINFO: OnTncInfo(); break;
     case CM_USERDATA: OnUserData(); break;
     case CM_TNCKIND: OnTncKind(); break;
+    case CM_APRSIS: OnAprsIs(); break;
     case CM_TNCSEARCH: OnTncSearch(); break;
     case CM_EXIT: CloseWindow(); break;
     default: break;
@@ -322,6 +325,11 @@ void TStationWindow::OnUserData() {
 
 void TStationWindow::OnTncKind() {
   if (EditTncKind(this, Station_->Port())) TncChosen(ReadTncChoice(ProfilePathIn("")));
+}
+
+// The link is taken up anew with what was written, or ends when the server was emptied.
+void TStationWindow::OnAprsIs() {
+  if (EditAprsIs(this)) AprsIs_->Start(ProfilePathIn(""));
 }
 
 // Settings / Search for TNC: the search of the start again (a KISS TNC is taken up
@@ -418,6 +426,7 @@ TStationView TStationWindow::View() const {
   view.Heard = Counters_.Heard.Frames();
   view.Feed = Feed_.State();
   view.LastRecordTime = Feed_.LastRecordTime();
+  view.AprsIs = AprsIs_->View();
   return view;
 }
 

@@ -113,6 +113,7 @@ private:
   void OnTncInfo();
   void OnUserData();
   void OnTncKind();
+  void OnAprsIs();
 
   TScanState ScanState_ = Running;
   int16 PortsLeft_ = 0;  // open ports not known as the station's

@@ -41,13 +41,6 @@ bool ParseServer(std::string_view text, std::string& host, uint16& port) {
   return !host.empty();
 }
 
-std::string ReadKey(const char* key, const std::string& path, int size) {
-  std::string buf(static_cast<size_t>(size), '\0');
-  const int n = GetPrivateProfileString(ProfileSection, key, "", buf.data(), size, path.c_str());
-  buf.resize(static_cast<size_t>(n));
-  return buf;
-}
-
 void Tell(const std::string& what) {
   const std::string line = "skelvane: " + what + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
@@ -59,6 +52,12 @@ int16 IntervalOf(std::string_view text, int16 def) {
   return Digits(text) && text.size() <= 2 ? static_cast<int16>(std::stoi(std::string(text))) : -1;
 }
 }  // namespace
+
+std::string ReadAprsIsKey(const char* key, const std::string& path, int size) {
+  std::string buf(static_cast<size_t>(size), '\0');
+  buf.resize(static_cast<size_t>(GetPrivateProfileString(ProfileSection, key, "", buf.data(), size, path.c_str())));
+  return buf;
+}
 
 bool IsCitizenWeatherId(std::string_view login) {
   if (login.size() < CitizenPrefixChars + LeastCitizenDigits || login.size() > CitizenPrefixChars + MostCitizenDigits)
@@ -90,17 +89,17 @@ std::string AprsIsFault(std::string_view server, std::string_view login, std::st
 
 TAprsIsChoice ReadAprsIsChoice(const std::string& path) {
   TAprsIsChoice choice;
-  choice.ServerText = ReadKey(AprsIsServerKey, path, AprsIsServerSize);
+  choice.ServerText = ReadAprsIsKey(AprsIsServerKey, path, AprsIsServerSize);
   if (choice.ServerText.empty()) return choice;
-  const std::string login = ReadKey(AprsIsLoginKey, path, AprsIsLoginSize);
-  const std::string callsign = ReadKey("Callsign", path, CallsignSize);
-  const std::string passcode = ReadKey(AprsIsPasscodeKey, path, AprsIsPasscodeSize);
-  std::string interval = ReadKey(AprsIsIntervalKey, path, AprsIsIntervalSize);
+  const std::string login = ReadAprsIsKey(AprsIsLoginKey, path, AprsIsLoginSize);
+  const std::string callsign = ReadAprsIsKey("Callsign", path, CallsignSize);
+  const std::string passcode = ReadAprsIsKey(AprsIsPasscodeKey, path, AprsIsPasscodeSize);
+  std::string interval = ReadAprsIsKey(AprsIsIntervalKey, path, AprsIsIntervalSize);
   if (interval.empty()) {
     // PositInterval, but never closer than the citizen weather network takes.
     const std::string_view used = login.empty() ? std::string_view(callsign) : std::string_view(login);
     const int16 least = IsCitizenWeatherId(used) ? LeastCitizenInterval : LeastAprsIsInterval;
-    interval = std::to_string(std::max(least, ParseInterval(ReadKey("PositInterval", path, AprsIsIntervalSize + 1), 5)));
+    interval = std::to_string(std::max(least, ParseInterval(ReadAprsIsKey("PositInterval", path, AprsIsIntervalSize + 1), 5)));
   }
   // The passcode is never named in the line, only that it is wrong.
   //   skelvane: SKELVANE.INI: The APRS-IS login is missing: give one, or a callsign!; no reports to APRS-IS

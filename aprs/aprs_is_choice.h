@@ -52,6 +52,9 @@ bool IsCitizenWeatherId(std::string_view login);
 std::string AprsIsFault(std::string_view server, std::string_view login, std::string_view passcode,
                         std::string_view interval, std::string_view callsign);
 
+// One key (or Callsign) of the profile at path, empty when absent; size as its edit's.
+std::string ReadAprsIsKey(const char* key, const std::string& path, int size);
+
 // Reads the four keys (and Callsign and PositInterval for their defaults) from the profile
 // at path. Keys that cannot be used are told on standard error, and the link stays off.
 TAprsIsChoice ReadAprsIsChoice(const std::string& path);

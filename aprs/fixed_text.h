@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Copies into fixed-capacity text fields: always cut to the capacity, always terminated.
+// Copies into fixed-capacity text fields: always cut to the capacity, always terminated;
+// and an edit's text as the profile would give it back.
 #pragma once
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // Copies text into buf[size], cut to size - 1 characters; returns the length kept.
@@ -17,4 +19,11 @@ inline std::size_t CopyCut(char* buf, std::size_t size, std::string_view text) {
 template <std::size_t N>
 std::size_t CopyCut(char (&buf)[N], std::string_view text) {
   return CopyCut(buf, N, text);
+}
+
+// The text without blanks at either end, as the profile gives a value back.
+inline std::string Trimmed(const std::string& text) {
+  const std::size_t from = text.find_first_not_of(' ');
+  if (from == std::string::npos) return {};
+  return text.substr(from, text.find_last_not_of(' ') - from + 1);
 }

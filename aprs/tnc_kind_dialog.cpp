@@ -2,16 +2,8 @@
 #include "aprs/tnc_kind_dialog.h"
 
 #include "aprs/aprs_config.h"
+#include "aprs/fixed_text.h"
 #include "platform/msgbox.h"
-
-namespace {
-// The text without blanks at either end, as the profile gives a value back.
-std::string Trimmed(const std::string& text) {
-  const size_t from = text.find_first_not_of(' ');
-  if (from == std::string::npos) return {};
-  return text.substr(from, text.find_last_not_of(' ') - from + 1);
-}
-}  // namespace
 
 TTncKindDialog::TTncKindDialog(TWindow* parent, const char* name, TTncKindTexts& texts)
     : TDialog(parent, name), Target(texts) {}

@@ -32,3 +32,11 @@ enum TTncKindControl : int {
   IDC_KISSPORT = 610,
   IDC_KISSBAUD = 620,
 };
+
+// "AprsIsDialog"
+enum TAprsIsControl : int {
+  IDC_APRSISSERVER = 700,
+  IDC_APRSISLOGIN = 710,
+  IDC_APRSISPASSCODE = 720,
+  IDC_APRSISINTERVAL = 730,
+};

@@ -14,12 +14,13 @@ const TMenuTemplate MainMenu{
           {"&Indoor Temp", CM_GRAPHINDOOR, 0, {}},
           {"Wind &Speed", CM_GRAPHWIND, 0, {}}}},
         // The first two are usable only once the TNC has told its settings; the kind
-        // of TNC can be chosen, and the TNC searched for again, at any time.
+        // of TNC can be chosen, the TNC searched for again and APRS-IS set, at any time.
         {"&Settings", 0, MF_POPUP,
          {{"APRS &TNC info", CM_TNCINFO, MF_GRAYED, {}},
           {"APRS &User Data", CM_USERDATA, MF_GRAYED, {}},
           {"TNC &Kind...", CM_TNCKIND, 0, {}},
-          {"&Search for TNC", CM_TNCSEARCH, 0, {}}}},
+          {"&Search for TNC", CM_TNCSEARCH, 0, {}},
+          {"APRS-&IS...", CM_APRSIS, 0, {}}}},
         {"&Help", 0, MF_POPUP | MF_HELP, {{"&About", CM_HELPABOUT, 0, {}}}},
     }};
 }  // namespace

@@ -7,6 +7,7 @@ void RegisterGraphDialog();
 void RegisterSkelvaneIcon();
 void RegisterAprsDialogs();
 void RegisterTncKindDialog();
+void RegisterAprsIsDialog();
 
 void RegisterSkelvaneResources() {
   static bool done = false;
@@ -18,4 +19,5 @@ void RegisterSkelvaneResources() {
   RegisterSkelvaneIcon();
   RegisterAprsDialogs();
   RegisterTncKindDialog();
+  RegisterAprsIsDialog();
 }

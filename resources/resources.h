@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's resources: the menu "MainMenu", the dialogs "HelpAboutDialog",
-// "GraphDialog", "GetAPRSInfoDialog", "APRSBeaconDialog" and "TncKindDialog", and the icon
+// "GraphDialog", "GetAPRSInfoDialog", "APRSBeaconDialog", "TncKindDialog" and "AprsIsDialog", and the icon
 // "SkelvaneIcon". Registered once at start-up.
 #pragma once
 
@@ -16,6 +16,7 @@ constexpr int CM_TNCINFO = 210;
 constexpr int CM_USERDATA = 211;
 constexpr int CM_TNCKIND = 212;
 constexpr int CM_TNCSEARCH = 213;
+constexpr int CM_APRSIS = 214;
 constexpr int CM_HELPABOUT = 299;
 
 void RegisterSkelvaneResources();

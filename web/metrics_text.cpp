@@ -57,6 +57,20 @@ constexpr TCounter Counters[] = {
 void Head(std::string& out, const char* name, const char* help, const char* type) {
   out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
 }
+
+struct TAprsIsCounter {
+  const char* Name;
+  const char* Help;
+  std::uint64_t TAprsIsCounts::* Count;
+};
+// Shown only while the link is configured.
+constexpr TAprsIsCounter AprsIsCounters[] = {
+    {"skelvane_aprsis_reports_sent_total", "Reports and beacons handed to the APRS-IS server.",
+     &TAprsIsCounts::ReportsSent},
+    {"skelvane_aprsis_connects_total", "Connections made to the APRS-IS server.", &TAprsIsCounts::Connects},
+    {"skelvane_aprsis_failures_total", "Connection attempts and connections to the APRS-IS server that failed.",
+     &TAprsIsCounts::Failures},
+};
 }  // namespace
 
 std::string MetricsText(const TStationView& view) {
@@ -85,5 +99,10 @@ std::string MetricsText(const TStationView& view) {
   constexpr const char* Arriving = "skelvane_records_arriving";
   Head(out, Arriving, "1 while station records arrive; 0 before the first and once they have stopped.", "gauge");
   out += std::string(Arriving) + (view.Feed == TFeedState::Fresh ? " 1\n" : " 0\n");
+  if (!view.AprsIs.On) return out;
+  for (const TAprsIsCounter& c : AprsIsCounters) {
+    Head(out, c.Name, c.Help, "counter");
+    out += std::string(c.Name) + " " + std::to_string(view.AprsIs.Counts.*c.Count) + "\n";
+  }
   return out;
 }

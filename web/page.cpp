@@ -78,6 +78,7 @@ constexpr const char* PageScript = R"HTML(<script>
     for (var name in now.readings) setText("reading-" + name, now.readings[name].text);
     setText("status", now.status);
     setText("summary", now.summary);
+    if (now.aprsIs) setText("aprs-is", now.aprsIs.state + (now.aprsIs.lastError ? " (" + now.aprsIs.lastError + ")" : ""));
     var last = now.lastRecord || "";
     setText("last-record", last || "none yet");
     document.getElementById("last-record").className = now.feed === "stale" ? "stale" : "";
@@ -153,6 +154,10 @@ std::string PageHtml(const TStationView& view) {
   out += "<p>Last record: <span id=\"last-record\"" + std::string(lastClass) + ">" +
          MarkupText(last.empty() ? "none yet" : last) +
          "</span> <span id=\"connection\"></span></p>\n";
+  if (view.AprsIs.On)
+    out += "<p>APRS-IS " + MarkupText(view.AprsIs.Server) + " as " + MarkupText(view.AprsIs.Login) +
+           ": <span id=\"aprs-is\">" + MarkupText(view.AprsIs.State) +
+           (view.AprsIs.LastError.empty() ? "" : " (" + MarkupText(view.AprsIs.LastError) + ")") + "</span></p>\n";
   out += "<h2>Today</h2>\n<div class=\"graphs\">\n";
   for (const TGraphKind& kind : GraphKinds) {
     const std::string name = kind.Name;

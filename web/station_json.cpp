@@ -67,6 +67,17 @@ std::string Series(const TWxData& wx, const TGraphKind& kind, const TDaySet& day
   }
   return out + "]}";
 }
+
+// "aprsIs":{"server":"rotate.aprs2.net:14580","login":"N0CALL","state":"verified","lastError":"",
+// "lastReport":"N0CALL>APRS,TCPIP*:/...","reportsSent":3,"connects":1,"failures":0}; null when off.
+std::string AprsIsJson(const TAprsIsView& is) {
+  if (!is.On) return "null";
+  return "{\"server\":" + JsonString(is.Server) + ",\"login\":" + JsonString(is.Login) + ",\"state\":" +
+         JsonString(is.State) + ",\"lastError\":" + JsonString(is.LastError) + ",\"lastReport\":" +
+         JsonString(is.LastReport) + ",\"reportsSent\":" + std::to_string(is.Counts.ReportsSent) +
+         ",\"connects\":" + std::to_string(is.Counts.Connects) + ",\"failures\":" +
+         std::to_string(is.Counts.Failures) + "}";
+}
 }  // namespace
 
 std::string NowJson(const TStationView& view) {
@@ -79,7 +90,7 @@ std::string NowJson(const TStationView& view) {
   out += "},\"status\":" + JsonString(view.Status) + ",\"summary\":" + JsonString(view.Summary) +
          ",\"lastRecord\":" + TextOrNull(LastRecordText(wx)) + ",\"feed\":" + JsonString(FeedName(view.Feed)) +
          ",\"sent\":" + Frames(view.Sent) +
-         ",\"heard\":" + Frames(view.Heard) + "}\n";
+         ",\"heard\":" + Frames(view.Heard) + ",\"aprsIs\":" + AprsIsJson(view.AprsIs) + "}\n";
   return out;
 }
 

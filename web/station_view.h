@@ -33,6 +33,23 @@ struct TStationCounts {
 // or stopped while its line stays open (none for the last two minutes).
 enum class TFeedState { Waiting, Fresh, Stale };
 
+// The link to the APRS internet service; never its passcode.
+struct TAprsIsCounts {
+  std::uint64_t ReportsSent = 0;  // weather reports and beacons handed to the server
+  std::uint64_t Connects = 0;     // connections made
+  std::uint64_t Failures = 0;     // attempts and connections that failed
+};
+
+struct TAprsIsView {
+  bool On = false;         // AprsIsServer set
+  std::string Server;      // as the profile gives it
+  std::string Login;
+  std::string State;       // "connecting", "verified", "unverified", "waiting", ...
+  std::string LastError;   // why the link last failed, empty since a login
+  std::string LastReport;  // the last line sent, without CR LF
+  TAprsIsCounts Counts;
+};
+
 struct TStationView {
   const TWxData* Wx = nullptr;  // not owned; never null when routed
   std::string Status;           // the status line
@@ -42,4 +59,5 @@ struct TStationView {
   std::vector<TFrameSeen> Heard;  // oldest first
   TFeedState Feed = TFeedState::Waiting;
   std::int64_t LastRecordTime = 0;  // the computer's time of the last record, s since 1970; 0: none
+  TAprsIsView AprsIs;
 };

@@ -3,12 +3,13 @@
 
 #include "app/web_link.h"
 #include "aprs/aprs_config.h"
+#include "aprs/aprs_is_choice.h"
 #include "aprs/tnc_choice.h"
 #include "platform/profile.h"
 
 namespace {
-// Room for the longest value of any key (a KISS port's host name).
-constexpr int ValueBytes = KissPortSize;
+// Room for the longest value of any key (a KISS port's or an APRS-IS server's host name).
+constexpr int ValueBytes = KissPortSize > AprsIsServerSize ? KissPortSize : AprsIsServerSize;
 }  // namespace
 
 const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
@@ -24,6 +25,10 @@ const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
     {KissPortKey, TKeyUse::TncKind},
     {KissBaudKey, TKeyUse::TncKind},
     {HttpAddressKey, TKeyUse::WebPage},
+    {AprsIsServerKey, TKeyUse::AprsIs},
+    {AprsIsLoginKey, TKeyUse::AprsIs},
+    {AprsIsPasscodeKey, TKeyUse::AprsIs, true},
+    {AprsIsIntervalKey, TKeyUse::AprsIs},
 }};
 
 TProfileKeys TProfileKeys::Read(const std::string& path) {
@@ -42,7 +47,7 @@ TKeyChanges CompareKeys(const TProfileKeys& before, const TProfileKeys& after) {
     if (before.Values[i] == after.Values[i]) continue;
     changes.Uses |= static_cast<unsigned>(ProfileKeys[i].Use);
     if (!changes.Text.empty()) changes.Text += ", ";
-    changes.Text += std::string(ProfileKeys[i].Name) + "=" + after.Values[i];
+    changes.Text += std::string(ProfileKeys[i].Name) + "=" + (ProfileKeys[i].Secret ? "(changed)" : after.Values[i]);
   }
   return changes;
 }

@@ -11,14 +11,16 @@ enum class TKeyUse : unsigned {
   Air = 2,      // beacon text, intervals, layout: the settings the strings go out with
   TncKind = 4,  // the TNC chosen anew, as the TNC kind dialog does
   WebPage = 8,  // the page opened again at its new address
+  AprsIs = 16,  // the APRS-IS link taken up anew
 };
 
 struct TProfileKey {
   const char* Name;
   TKeyUse Use;
+  bool Secret = false;  // its value is never in a line: a change shows as "Key=(changed)"
 };
 
-constexpr int ProfileKeyCount = 12;
+constexpr int ProfileKeyCount = 16;
 extern const std::array<TProfileKey, ProfileKeyCount> ProfileKeys;
 
 // The values of every key as the profile holds them, empty where absent.

@@ -30,6 +30,9 @@ struct AprsIsLinkTest : AppTest {
   int Minute = 601;
 
   void Begin(const std::string& keys, int port = -1) {
+    // The reports are stamped with this, and the test's expectations too.
+    const TUtcTime utc{25, 23, 41};
+    SetUtcTimeOverride(&utc);
     std::ofstream(ProfileName, std::ios::binary) << "[Skelvane]\n" << StationLines;
     std::ofstream("aprsis.ini", std::ios::binary)
         << "[Skelvane]\n" << StationLines << "AprsIsServer=127.0.0.1:" << (port < 0 ? Server.Port : port) << "\n" << keys;
@@ -54,6 +57,11 @@ struct AprsIsLinkTest : AppTest {
     }
   }
   // Ticks until the state is reached, at most ms; true when it was.
+  void TearDown() override {
+    Link.reset();
+    SetUtcTimeOverride(nullptr);
+    AppTest::TearDown();
+  }
   bool PassUntil(TAprsIsState state, std::int64_t ms) {
     for (std::int64_t t = 0; t < ms && Link->State() != state; t += TickPeriodMs) {
       Pass(TickPeriodMs);
@@ -94,7 +102,7 @@ TEST_F(AprsIsLinkTest, LicensedLoginKeepsOneConnectionAndSendsReportAndBeacon) {
   EXPECT_NE(err.find(name + "connecting as N0CALL\n"), std::string::npos) << err;
   EXPECT_NE(err.find(name + "logged in as N0CALL, verified by T2TEST\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("12345"), std::string::npos) << err;
-  EXPECT_EQ(Link->Status().State, "verified");
+  EXPECT_EQ(Link->View().State, "verified");
 }
 
 TEST_F(AprsIsLinkTest, AnUnverifiedLicensedLoginIsToldOnce) {
@@ -221,6 +229,29 @@ TEST_F(AprsIsLinkTest, ACitizenWeatherIdConnectsForEachReportInItsOwnSlot) {
       EXPECT_GE(sentAt[i] - sentAt[i - 1], 5 * 60) << i;
     }
   }
+}
+
+// The window's own link, as both programs have it: up from the profile at set-up, and
+// its state in the status line's rotation.
+TEST_F(AppTest, TheWindowsLinkLogsInAndStandsInTheStatusRotation) {
+  TListener server;
+  std::ofstream(ProfileName, std::ios::binary)
+      << "[Skelvane]\n" << StationLines << "AprsIsServer=127.0.0.1:" << server.Port << "\n";
+  testing::internal::CaptureStderr();
+  StationFound(10);
+  ASSERT_TRUE(server.Accept(2000));
+  for (int i = 0; i < 10 && Win->AprsIs().State() != TAprsIsState::LoggingIn; ++i) Tick();
+  EXPECT_EQ(server.Receive(), "user N0CALL pass -1 vers Skelvane 0.1\r\n");
+  server.Send("# logresp N0CALL unverified, server T2TEST\r\n");
+  bool shown = false;
+  for (int i = 0; i < 12 * StatusLineTicks && !shown; ++i) {
+    Tick();
+    shown = std::string(Win->StatusLine()->GetText()).rfind("APRS-IS: unverified", 0) == 0;
+  }
+  EXPECT_TRUE(shown) << Win->StatusLine()->GetText();
+  EXPECT_EQ(Win->View().AprsIs.State, "unverified");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(AprsIsUnverifiedWhy), std::string::npos) << err;
 }
 
 TEST(AprsIsSlot, SpreadOverTheIntervalAwayFromTheMark) {

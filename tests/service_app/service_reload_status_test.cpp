@@ -41,6 +41,10 @@ TEST(ServiceReload, EveryKeyOfTheProfileIsComparedAndWhatChangedIsNamedWithWhatI
       {base + "HttpAddress=127.0.0.1:8080\n", "HttpAddress=127.0.0.1:8080", uses({TKeyUse::WebPage})},
       {base + "Latitude=4903.50N\nLongitude=07201.75W\n", "Latitude=4903.50N, Longitude=07201.75W",
        uses({TKeyUse::Station})},
+      // The passcode is never in the line.
+      {base + "AprsIsServer=rotate.aprs2.net:14580\nAprsIsPasscode=12345\nAprsIsInterval=10\n",
+       "AprsIsServer=rotate.aprs2.net:14580, AprsIsPasscode=(changed), AprsIsInterval=10", uses({TKeyUse::AprsIs})},
+      {base + "AprsIsLogin=CW1234\n", "AprsIsLogin=CW1234", uses({TKeyUse::AprsIs})},
   };
   std::ofstream(path, std::ios::binary) << base;
   const TProfileKeys before = TProfileKeys::Read(path);

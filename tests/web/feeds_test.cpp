@@ -154,3 +154,22 @@ TEST_F(FeedsTest, HostileTextFromTheAirStaysText) {
     EXPECT_EQ(MarkupText(c.heard), c.markup);
   }
 }
+
+// The APRS-IS link in /now.json, /metrics and the page: only while configured, and what
+// came from the network is text, never markup.
+TEST_F(FeedsTest, TheAprsIsLinkIsShownOnlyWhileConfigured) {
+  FeedExample();
+  EXPECT_EQ(Now("d['aprsIs']"), "null");
+  EXPECT_EQ(MetricsText(View).find("aprsis"), std::string::npos);
+  View.AprsIs = {.On = true, .Server = "rotate.aprs2.net:14580", .Login = "N0CALL", .State = "unverified",
+                 .LastError = "the server closed the connection", .LastReport = "N0CALL>APRS,TCPIP*:<b>",
+                 .Counts = {.ReportsSent = 3, .Connects = 2, .Failures = 1}};
+  EXPECT_EQ(Now("[d['aprsIs'][k] for k in ('server','login','state','lastError','lastReport')]"),
+            "[\"rotate.aprs2.net:14580\", \"N0CALL\", \"unverified\", \"the server closed the connection\", "
+            "\"N0CALL>APRS,TCPIP*:<b>\"]");
+  EXPECT_EQ(Now("[d['aprsIs'][k] for k in ('reportsSent','connects','failures')]"), "[3, 2, 1]");
+  const std::string metrics = MetricsText(View);
+  EXPECT_TRUE(HasLine(metrics, "skelvane_aprsis_reports_sent_total 3")) << metrics;
+  EXPECT_TRUE(HasLine(metrics, "skelvane_aprsis_connects_total 2")) << metrics;
+  EXPECT_TRUE(HasLine(metrics, "skelvane_aprsis_failures_total 1")) << metrics;
+}

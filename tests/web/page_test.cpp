@@ -92,3 +92,16 @@ TEST_F(PageTest, FramesAreTextNewestFirstAndNothingComesFromOutside) {
   // The script writes text only.
   EXPECT_EQ(page.find("innerHTML"), std::string::npos);
 }
+
+TEST_F(PageTest, TheAprsIsLinkStandsOnThePageAsText) {
+  EXPECT_EQ(PageHtml(View).find("id=\"aprs-is\""), std::string::npos);
+  View.AprsIs.On = true;
+  View.AprsIs.Server = "rotate.aprs2.net:14580";
+  View.AprsIs.Login = "N0CALL";
+  View.AprsIs.State = "waiting";
+  View.AprsIs.LastError = "<script>";
+  const std::string page = PageHtml(View);
+  EXPECT_NE(page.find("APRS-IS rotate.aprs2.net:14580 as N0CALL: <span id=\"aprs-is\">waiting (&lt;script&gt;)</span>"),
+            std::string::npos)
+      << page;
+}
