@@ -33,6 +33,9 @@ install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/docs F
 set(SKELVANE_SYSTEMD_UNIT_DIR /lib/systemd/system CACHE PATH "Where the systemd unit is installed")
 set(SKELVANE_SYSUSERS_DIR /usr/lib/sysusers.d CACHE PATH "Where the sysusers.d file is installed")
 install(FILES packaging/skelvane.service DESTINATION ${SKELVANE_SYSTEMD_UNIT_DIR})
+# Not in effect until the operator copies it into /etc/systemd/system/skelvane.service.d/.
+install(FILES packaging/skelvane-aprs-is.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/examples
+        RENAME aprs-is.conf)
 install(FILES packaging/skelvane.sysusers DESTINATION ${SKELVANE_SYSUSERS_DIR} RENAME skelvane.conf)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst
     ${CMAKE_CURRENT_SOURCE_DIR}/packaging/prerm ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postrm)
