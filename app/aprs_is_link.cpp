@@ -109,7 +109,9 @@ void TAprsIsLink::Fail(const char* why, bool refused) {
   ++Counts_.Failures;
   if (refused) Backoff = AprsIsLongestBackoffSeconds;
   //   skelvane: APRS-IS rotate.aprs2.net:14580: lost: nothing heard from the server for 120 seconds; connecting again in 5 seconds
-  Tell(std::string(AprsIsLostText) + why + AprsIsAgainText + std::to_string(Backoff) + " seconds");
+  // The same failure again, at each step of the back-off, is no news until a login came between.
+  if (ToldFailure != why) Tell(std::string(AprsIsLostText) + why + AprsIsAgainText + std::to_string(Backoff) + " seconds");
+  ToldFailure = why;
   Show(AprsIsStatusWaiting);
   LastError = why;
   State_ = TAprsIsState::Waiting;
@@ -208,6 +210,7 @@ void TAprsIsLink::LoggedIn(const TLogresp& resp) {
   const bool verified = resp.Answer == TLoginAnswer::Verified;
   StateText = verified ? "verified" : "unverified";
   LastError.clear();
+  ToldFailure.clear();
   const std::string head = AprsIsLoggedInText + Choice.Login;
   if (verified) {
     if (!ToldUnverified || !Choice.Citizen) Tell(head + AprsIsVerifiedText + resp.Server);

@@ -117,6 +117,7 @@ private:
   int Backoff = AprsIsFirstBackoffSeconds;
   bool ToldConnecting = false;   // since the last success
   bool ToldUnverified = false;
+  std::string ToldFailure;       // the failure last told, until a login succeeds
   std::int64_t NextWxMs = 0;     // licensed: steady time the next report is due
   std::int64_t NextBeaconMs = 0;
   std::int64_t NextWxWall = 0;   // citizen: wall second the next report is due

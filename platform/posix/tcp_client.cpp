@@ -116,7 +116,11 @@ struct TTcpClient::TImpl {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      Drop(TTcpState::Failed);  // closed by the other end, or reset
+      // Closed by the other end, or reset: what it sent before is still read (a login's
+      // answer just before a close, a last frame).
+      std::vector<uint8> received = std::move(Rx);
+      Drop(TTcpState::Failed);
+      Rx = std::move(received);
       return;
     }
     while (!Tx.empty()) {

@@ -137,6 +137,13 @@ TEST_F(AprsIsLinkTest, FaultsAreToldOnceAndTheReconnectsBackOff) {
       {"closes at the login", [](AprsIsLinkTest& t) { t.Server.Drop(); }, AprsIsRefusedWhy,
        AprsIsLongestBackoffSeconds},
       {"never answers the login", [](AprsIsLinkTest&) {}, AprsIsNoLogrespWhy, AprsIsFirstBackoffSeconds},
+      // The answer read before the close counts: logged in, then closed, not refused.
+      {"closes right after the logresp",
+       [](AprsIsLinkTest& t) {
+         t.Server.Send("# logresp N0CALL verified, server T2TEST\r\n");
+         t.Server.Drop();
+       },
+       AprsIsClosedWhy, AprsIsFirstBackoffSeconds},
       {"silent after the login",
        [](AprsIsLinkTest& t) { t.Server.Send("# logresp N0CALL verified, server T2TEST\r\n"); }, AprsIsSilentWhy,
        AprsIsFirstBackoffSeconds},
@@ -198,7 +205,9 @@ TEST_F(AprsIsLinkTest, ARefusedPortBacksOffDoubling) {
   EXPECT_NE(err.find(std::string(AprsIsLostText) + AprsIsNoConnectWhy + AprsIsAgainText + "5 seconds\n"),
             std::string::npos)
       << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1 + 8) << err;  // connecting once, each failure once
+  // Connecting once, and the failure once: the same failure at each step of the back-off
+  // is no news.
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 }
 
 TEST_F(AprsIsLinkTest, ACitizenWeatherIdConnectsForEachReportInItsOwnSlot) {
