@@ -183,6 +183,7 @@ void TAprsIsLink::Tick() {
     Fail(AprsIsSilentWhy);
     return;
   }
+  if (!Choice.Citizen && now - LoggedInAtMs >= AprsIsSteadyMs) Backoff = AprsIsFirstBackoffSeconds;
   SendDue();
 }
 
@@ -229,7 +230,7 @@ void TAprsIsLink::LoggedIn(const TLogresp& resp) {
   // A licensed login's next connection is told again; a citizen weather id's sessions,
   // one per report, are told once.
   if (!Choice.Citizen) {
-    Backoff = AprsIsFirstBackoffSeconds;
+    LoggedInAtMs = Now();
     ToldConnecting = false;
   }
 }

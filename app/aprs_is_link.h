@@ -32,6 +32,9 @@ constexpr std::int64_t AprsIsLogrespMs = 30 * 1000;
 // login waits the longest at once.
 constexpr int AprsIsFirstBackoffSeconds = 5;
 constexpr int AprsIsLongestBackoffSeconds = 300;
+// Only a login that has lasted this long ends the back-off: a server that answers the
+// login and closes at once is not asked again every few seconds.
+constexpr std::int64_t AprsIsSteadyMs = 60 * 1000;
 // A citizen weather id's session ends once the server has had every byte, or after this.
 constexpr std::int64_t AprsIsCloseMs = 10 * 1000;
 // Bytes read from the server per supervisor tick, and bytes left waiting for it before
@@ -115,6 +118,7 @@ private:
   std::int64_t LastByteMs = 0;   // the last byte from the server
   std::int64_t RetryAtMs = 0;
   int Backoff = AprsIsFirstBackoffSeconds;
+  std::int64_t LoggedInAtMs = 0;
   bool ToldConnecting = false;   // since the last success
   bool ToldUnverified = false;
   std::string ToldFailure;       // the failure last told, until a login succeeds

@@ -210,6 +210,31 @@ TEST_F(AprsIsLinkTest, ARefusedPortBacksOffDoubling) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 }
 
+// A server that answers the login and closes at once is asked again ever later; a login
+// that lasts ends the back-off.
+TEST_F(AprsIsLinkTest, ALoginClosedAtOnceBacksOffAndOneThatLastsEndsTheBackOff) {
+  testing::internal::CaptureStderr();
+  Begin("AprsIsPasscode=12345\n");
+  std::vector<int> waits;
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(PassUntil(TAprsIsState::Connecting, AprsIsLongestBackoffSeconds * 1000 + 1000)) << round;
+    ASSERT_TRUE(Server.Accept());
+    ASSERT_TRUE(PassUntil(TAprsIsState::LoggingIn, 5000));
+    Server.Send("# logresp N0CALL verified, server T2TEST\r\n");
+    ASSERT_TRUE(PassUntil(TAprsIsState::LoggedIn, 5000));
+    // The last round lasts: keepalives for longer than a steady login needs.
+    for (std::int64_t up = 0; round == 3 && up <= AprsIsSteadyMs; up += 20000) {
+      Server.Send("# keepalive\r\n");
+      Pass(20000);
+    }
+    Server.Drop();
+    ASSERT_TRUE(PassUntil(TAprsIsState::Waiting, 5000));
+    waits.push_back(Link->BackoffSeconds());
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(waits, (std::vector<int>{10, 20, 40, 10}));
+}
+
 TEST_F(AprsIsLinkTest, ACitizenWeatherIdConnectsForEachReportInItsOwnSlot) {
   Begin("AprsIsLogin=CW1234\nAprsIsInterval=5\n");
   std::vector<std::int64_t> sentAt;
