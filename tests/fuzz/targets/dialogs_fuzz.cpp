@@ -106,7 +106,9 @@ void InfoDialog(TFuzzInput& in) {
   for (const auto& box : headless::MessageBoxes())
     FUZZ_CHECK(positionRefusal(box.Text) || box.Text == "Callsign must not be blank!" ||
                    box.Text == "Callsign must not hold control characters!" ||
-                   box.Text == "Unproto path must not hold control characters!",
+                   box.Text == "Unproto path must not hold control characters!" ||
+                   box.Text == "Unproto path must be at most " + std::to_string(CommandPathChars) +
+                                   " characters: a command-mode TNC holds no more!",
                "a refusal says why");
   FUZZ_CHECK(static_cast<int>(headless::MessageBoxes().size()) == refusals, "every refusal shows one box");
   FUZZ_CHECK(Terminated(callsign, sizeof callsign) && Terminated(path, sizeof path) &&
@@ -146,7 +148,8 @@ void BeaconDialog(TFuzzInput& in) {
   const int result = dialog.Execute();
   for (const auto& box : headless::MessageBoxes())
     FUZZ_CHECK(box.Text == "Intervals must be in the range 0 to 99!" ||
-                   box.Text == "Personal beacon text must not hold control characters!",
+                   box.Text == "Personal beacon text must not hold control characters!" ||
+                   box.Text == "Personal beacon text must not hold | or ~!",
                "a refusal says why");
   FUZZ_CHECK(static_cast<int>(headless::MessageBoxes().size()) == refusals, "every refusal shows one box");
   FUZZ_CHECK(Terminated(beacon, sizeof beacon), "the beacon text stays terminated within its capacity");
