@@ -76,6 +76,13 @@ std::unique_ptr<TArchiveStore> OpenForWriting(const std::string& path = ArchiveN
   return store;
 }
 
+void WriteOneSlot() {
+  auto store = OpenForWriting();
+  ASSERT_TRUE(store);
+  std::string error;
+  ASSERT_EQ(TArchiveFault::None, store->Put(FullSlot(2026, 1, 1), error)) << error;
+}
+
 std::vector<TArchiveSlot> All(const TArchiveReader& reader) {
   std::vector<TArchiveSlot> out;
   std::string error;
@@ -237,12 +244,7 @@ TEST(ArchiveStore, AFileThatIsNotOursIsRefusedAndLeftAsItWas) {
 
 TEST(ArchiveStore, AnArchiveAnotherProgramHoldsIsToldLockedAndLeftAsItWas) {
   TScratchDir dir;
-  {
-    auto store = OpenForWriting();
-    ASSERT_TRUE(store);
-    std::string error;
-    ASSERT_EQ(TArchiveFault::None, store->Put(FullSlot(2026, 1, 1), error)) << error;
-  }
+  WriteOneSlot();
   auto holder = RawDatabase(ArchiveName);
   ASSERT_EQ(TSqlResult::Ok, holder->Exec("BEGIN IMMEDIATE")) << holder->ErrorText();
   const std::string before = ReadFile(ArchiveName);
@@ -261,12 +263,7 @@ TEST(ArchiveStore, AnArchiveAnotherProgramHoldsIsToldLockedAndLeftAsItWas) {
 TEST(ArchiveStore, AReadOnlyArchiveIsRefusedForWriting) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes a read-only file";
   TScratchDir dir;
-  {
-    auto store = OpenForWriting();
-    ASSERT_TRUE(store);
-    std::string error;
-    ASSERT_EQ(TArchiveFault::None, store->Put(FullSlot(2026, 1, 1), error)) << error;
-  }
+  WriteOneSlot();
   ASSERT_EQ(0, chmod(ArchiveName, 0444));
   const std::string before = ReadFile(ArchiveName);
   TArchiveFault fault = TArchiveFault::None;
