@@ -10,6 +10,7 @@
 #include "platform/sql_database.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/files.h"
+#include "ui/text_line.h"
 #include "weather/archive_store.h"
 #include "weather/wxdata.h"
 
@@ -129,8 +130,11 @@ TEST_F(ArchiveLinkTest, AWriteThatFailsIsToldOnceAndItsSlotsAreWrittenLater) {
     ASSERT_EQ(TSqlResult::Ok, holder->Exec("BEGIN IMMEDIATE"));
     Send(station, 611, 626);
     EXPECT_EQ(2u, Rows().size());
+    EXPECT_EQ(std::string("Archive not written: skelvane.sdb: locked by another program"),
+              Win->StatusLine()->GetText());
   }
   Send(station, 626, 631);
+  EXPECT_EQ(std::string("Archive written again."), Win->StatusLine()->GetText());
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_EQ("skelvane: skelvane.sdb: locked by another program; slots are kept in memory until it can be written\n"
             "skelvane: skelvane.sdb: slots are archived again\n",
