@@ -227,7 +227,7 @@ const TFaultRow Rows[] = {
        const auto saved = ParseDayFileSlots(t.DaySnapshot, {2026, 0}, {});
        ASSERT_TRUE(saved && !saved->empty());
        std::set<std::string> archived;
-       for (const auto& s : Sql(t.Archive, "SELECT slot FROM slots", &error)) archived.insert(s);
+       for (const auto& s : Sql(t.Archive, "SELECT slot FROM slot", &error)) archived.insert(s);
        ASSERT_TRUE(error.empty()) << error;
        // Every slot the day file held before the kill is in the archive, but the newest,
        // which may have been in its write.
