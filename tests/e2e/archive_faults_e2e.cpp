@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <random>
 #include <set>
@@ -28,6 +29,7 @@
 #include "tests/e2e/harness.h"
 #include "tests/e2e/station_run.h"
 #include "tests/support/pty.h"
+#include "weather/archive_store.h"
 #include "weather/day_import.h"
 
 namespace {
@@ -40,12 +42,6 @@ constexpr int LongestKillDelayMs = 2500;
 constexpr int StartTimeoutMs = 20000;
 // Station time at 600 times real time, a record every 50 ms: a slot ends every 0.5 s.
 const std::vector<std::string> FastClock = {"--interval-ms", "50", "--speed", "600"};
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // An SQL statement run on a database file through the library; the first column of each
 // row as text. Empty with error set when it could not be run.
@@ -95,6 +91,23 @@ private:
   std::string Why;
 };
 
+// An archive of this program with one slot in it, made through the store.
+bool MakeArchive(const std::string& path) {
+  TArchiveFault fault = TArchiveFault::None;
+  std::string error;
+  auto store = TArchiveStore::Open(path, TArchiveAccess::ReadWrite, fault, error);
+  EXPECT_TRUE(store) << error;
+  if (!store) return false;
+  TArchiveSlot slot;
+  slot.Year = 2026;
+  slot.DayNumber = 0;
+  slot.Slot = 100;
+  slot.UtcSeconds = 1767258000;
+  slot.Pressure = TArchiveStat{10120, 10130, 10125};
+  EXPECT_EQ(store->Put(slot, error), TArchiveFault::None) << error;
+  return true;
+}
+
 struct ArchiveFaultsE2E;
 
 // One row of the table. Prepare lays out the fault before the program starts and gives
@@ -109,6 +122,8 @@ struct TFaultRow {
   std::function<void(ArchiveFaultsE2E&)> Check;
 };
 
+void PrintTo(const TFaultRow& row, std::ostream* os) { *os << row.Name; }
+
 struct ArchiveFaultsE2E : ::testing::TestWithParam<TFaultRow> {
   TScratchDir Dir;
   std::string Tz = ZoneWhereNowIs(9, 0);
@@ -119,6 +134,7 @@ struct ArchiveFaultsE2E : ::testing::TestWithParam<TFaultRow> {
   std::string Before;      // the archive's bytes before the start, for the rows that keep it
   std::string DaySnapshot; // the day file just before a kill
   std::mt19937 Rng{20261226};
+  sqlite3* Holder = nullptr;  // another program's connection, holding the archive's write lock
 
   std::string StationLog() const { return Dir.Path() + "/station.log"; }
   std::string Err() const { return Dir.Path() + "/skelvaned.err"; }
@@ -127,11 +143,17 @@ struct ArchiveFaultsE2E : ::testing::TestWithParam<TFaultRow> {
   void TearDown() override {
     if (Service) Service->Stop(SIGKILL);
     if (Station) Station->Process().Stop(SIGTERM);
+    Release();
+  }
+  void Release() {
+    sqlite3_close(Holder);
+    Holder = nullptr;
   }
 
   void Clean() {
     Service.reset();
     Station.reset();
+    Release();
     for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
       if (!Fs || e.path() != SmallDir()) std::filesystem::remove_all(e.path());
   }
@@ -200,13 +222,20 @@ struct ArchiveFaultsE2E : ::testing::TestWithParam<TFaultRow> {
   }
 };
 
-// The rows that leave the file alone: it is byte for byte what it was, and the program
-// said so once, naming it.
-void ExpectLeftAlone(ArchiveFaultsE2E& t, const std::string& reason) {
-  EXPECT_EQ(ReadFile(t.Archive), t.Before);
+// The program's lines that name the archive: one, with the reason.
+void ExpectToldOnce(ArchiveFaultsE2E& t, const std::string& reason) {
   const std::string said = t.Said();
-  EXPECT_EQ(Count(said, t.Archive), 1u) << said;
-  EXPECT_NE(said.find(reason), std::string::npos) << said;
+  std::vector<std::string> naming;
+  for (const auto& line : Lines(said))
+    if (line.find(t.Archive) != std::string::npos) naming.push_back(line);
+  ASSERT_EQ(naming.size(), 1u) << said;
+  EXPECT_NE(naming[0].find(reason), std::string::npos) << naming[0];
+}
+
+// The rows that refuse the file: told once, and it is byte for byte what it was.
+void ExpectLeftAlone(ArchiveFaultsE2E& t, const std::string& reason) {
+  ExpectToldOnce(t, reason);
+  EXPECT_EQ(ReadFile(t.Archive), t.Before);
 }
 
 const TFaultRow Rows[] = {
@@ -236,15 +265,13 @@ const TFaultRow Rows[] = {
      }},
     {"FullFileSystem", 1, false,
      [](ArchiveFaultsE2E& t, std::string& skip) -> std::string {
-       // Four pages: the archive's first writes fill it.
-       if (!t.MountSmall("size=16k", skip)) return "";
+       // Sixteen pages: the archive's first slots fill it. The day files are beside,
+       // on the disk of the working directory, and go on.
+       if (!t.MountSmall("size=64k", skip)) return "";
        return t.SmallDir() + "/skelvane.sdb";
      },
      [](ArchiveFaultsE2E& t) { t.RunSlots(8); },
-     [](ArchiveFaultsE2E& t) {
-       const std::string said = t.Said();
-       EXPECT_EQ(Count(said, std::strerror(ENOSPC)) + Count(said, "full"), 1u) << said;
-     }},
+     [](ArchiveFaultsE2E& t) { ExpectToldOnce(t, "full"); }},
     {"TextFileOfTheName", 1, false,
      [](ArchiveFaultsE2E& t, std::string&) {
        const std::string path = t.Dir.Path() + "/skelvane.sdb";
@@ -252,7 +279,7 @@ const TFaultRow Rows[] = {
        return path;
      },
      [](ArchiveFaultsE2E& t) { t.RunSlots(4); },
-     [](ArchiveFaultsE2E& t) { ExpectLeftAlone(t, "not"); }},
+     [](ArchiveFaultsE2E& t) { ExpectLeftAlone(t, "not an SQLite database"); }},
     {"AnotherProgramsDatabase", 1, false,
      [](ArchiveFaultsE2E& t, std::string&) {
        const std::string path = t.Dir.Path() + "/skelvane.sdb";
@@ -262,7 +289,41 @@ const TFaultRow Rows[] = {
        return path;
      },
      [](ArchiveFaultsE2E& t) { t.RunSlots(4); },
-     [](ArchiveFaultsE2E& t) { ExpectLeftAlone(t, "not"); }},
+     [](ArchiveFaultsE2E& t) { ExpectLeftAlone(t, "another program"); }},
+    {"ReadOnlyFileSystem", 1, false,
+     [](ArchiveFaultsE2E& t, std::string& skip) -> std::string {
+       // Root writes a read-only file all the same: a file system mounted read-only stops it.
+       if (!t.MountSmall("size=1m", skip)) return "";
+       const std::string path = t.SmallDir() + "/skelvane.sdb";
+       if (!MakeArchive(path)) return "";
+       if (!t.Fs->Remount(MS_RDONLY)) skip = std::string("cannot remount read-only: ") + std::strerror(errno);
+       return path;
+     },
+     [](ArchiveFaultsE2E& t) { t.RunSlots(4); },
+     [](ArchiveFaultsE2E& t) { ExpectLeftAlone(t, "read-only"); }},
+    {"LockedByAnotherProgram", 1, false,
+     [](ArchiveFaultsE2E& t, std::string&) -> std::string {
+       const std::string path = t.Dir.Path() + "/skelvane.sdb";
+       if (!MakeArchive(path)) return "";
+       // Another connection takes the write lock and keeps it for the whole run.
+       EXPECT_EQ(sqlite3_open(path.c_str(), &t.Holder), SQLITE_OK);
+       EXPECT_EQ(sqlite3_exec(t.Holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
+           << sqlite3_errmsg(t.Holder);
+       return path;
+     },
+     [](ArchiveFaultsE2E& t) { t.RunSlots(4); },
+     [](ArchiveFaultsE2E& t) { ExpectLeftAlone(t, "locked by another program"); }},
+    {"NewerSchema", 1, false,
+     [](ArchiveFaultsE2E& t, std::string&) -> std::string {
+       const std::string path = t.Dir.Path() + "/skelvane.sdb";
+       if (!MakeArchive(path)) return "";
+       std::string error;
+       Sql(path, "PRAGMA user_version = 99; CREATE TABLE later_column(x)", &error);
+       EXPECT_TRUE(error.empty()) << error;
+       return path;
+     },
+     [](ArchiveFaultsE2E& t) { t.RunSlots(4); },
+     [](ArchiveFaultsE2E& t) { ExpectLeftAlone(t, "newer"); }},
 };
 
 TEST_P(ArchiveFaultsE2E, FeedAndSigtermGoOn) {
