@@ -270,7 +270,11 @@ const TFaultRow Rows[] = {
        if (!t.MountSmall("size=64k", skip)) return "";
        return t.SmallDir() + "/skelvane.sdb";
      },
-     [](ArchiveFaultsE2E& t) { t.RunSlots(8); },
+     [](ArchiveFaultsE2E& t) {
+       // Filled within a few slots; then more slots fail to go in, and are not told again.
+       ASSERT_TRUE(WaitFor(StartTimeoutMs, [&] { return t.Said().find("full") != std::string::npos; })) << t.Said();
+       t.RunSlots(6);
+     },
      [](ArchiveFaultsE2E& t) { ExpectToldOnce(t, "full"); }},
     {"TextFileOfTheName", 1, false,
      [](ArchiveFaultsE2E& t, std::string&) {
