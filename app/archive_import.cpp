@@ -6,7 +6,6 @@
 
 #include "app/port_watch.h"
 #include "platform/clock.h"
-#include "ui/text_line.h"
 #include "weather/wxdata.h"
 
 namespace {
@@ -26,17 +25,13 @@ std::string OfFiles(std::size_t seen, std::size_t total) {
 }
 }  // namespace
 
-TArchiveImportRun::TArchiveImportRun(const std::string& dir, const TWxData& wx, TTextLine& status)
-    : Import(dir, UnitsOf(wx), ThisYear()), Status(status) {}
-
-void TArchiveImportRun::Show(const std::string& text) {
-  ShownText = text.substr(0, TTextLine::TextSize - 1);
-  Status.SetText(ShownText.c_str());
-}
+TArchiveImportRun::TArchiveImportRun(const std::string& dir, const TWxData& wx,
+                                     std::function<void(const char*)> status)
+    : Import(dir, UnitsOf(wx), ThisYear()), Status(std::move(status)) {}
 
 void TArchiveImportRun::Progress() {
   const std::size_t tenths = Import.Seen() * ProgressSteps / Import.Total();
-  Show("Importing day files into the archive: " + OfFiles(Import.Seen(), Import.Total()) + ".");
+  Status(("Importing day files into the archive: " + OfFiles(Import.Seen(), Import.Total()) + ".").c_str());
   if (tenths <= ToldTenths || Import.Seen() == Import.Total()) return;
   ToldTenths = tenths;
   TellOnStderr(ImportName, OfFiles(Import.Seen(), Import.Total()) + " imported");
@@ -45,10 +40,8 @@ void TArchiveImportRun::Progress() {
 bool TArchiveImportRun::Tick(TArchiveStore& store) {
   if (!Started) {
     Started = true;
-    if (Import.Total() > 0) {
-      TextBefore = Status.GetText();
+    if (Import.Total() > 0)
       TellOnStderr(ImportName, std::to_string(Import.Total()) + " day files to take into the archive, once");
-    }
   }
   const auto end = std::chrono::steady_clock::now() + ImportBudgetPerTick;
   do {
@@ -62,16 +55,14 @@ bool TArchiveImportRun::Tick(TArchiveStore& store) {
         TellOnStderr(step.File, "skipped by the import and left as it is: " + step.Reason);
         break;
       case TImportStepKind::Failed:
-        TellOnStderr(ImportName, "stopped" + (step.File.empty() ? "" : " at " + step.File) + ": " + step.Reason +
-                                     "; it starts again at the next start");
-        if (Status.GetText() == ShownText) Status.SetText(TextBefore.c_str());
+        Stopped = step;
         return false;
       case TImportStepKind::Finished:
         if (Import.Total() > 0) {
           TellOnStderr(ImportName, OfFiles(Import.Total(), Import.Total()) + " done, " + std::to_string(Slots) +
                                        " slots taken into the archive" +
                                        (Skipped ? ", " + std::to_string(Skipped) + " files skipped" : ""));
-          if (Status.GetText() == ShownText) Status.SetText(TextBefore.c_str());
+          Status("Day files imported into the archive.");
         }
         return false;
     }

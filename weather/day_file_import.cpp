@@ -47,7 +47,8 @@ TImportStep TDayFileImport::Next(TArchiveStore& store) {
   if (Index >= Files.size()) {
     if (!Finished) {
       std::string error;
-      if (store.SetMeta(DoneKey, DoneValue, error) != TArchiveFault::None) {
+      step.Fault = store.SetMeta(DoneKey, DoneValue, error);
+      if (step.Fault != TArchiveFault::None) {
         step.Kind = TImportStepKind::Failed;
         step.Reason = error;
         return step;
@@ -72,7 +73,7 @@ TImportStep TDayFileImport::Next(TArchiveStore& store) {
   } else if (auto slots = ParseDayFileSlots(std::move(text), *day, Units); !slots) {
     step.Kind = TImportStepKind::Skipped;
     step.Reason = "holds no section of a day file";
-  } else if (store.PutMany(*slots, step.Reason) != TArchiveFault::None) {
+  } else if ((step.Fault = store.PutMany(*slots, step.Reason)) != TArchiveFault::None) {
     step.Kind = TImportStepKind::Failed;
     return step;  // the same file again at the next try
   } else {

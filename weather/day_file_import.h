@@ -22,6 +22,7 @@ struct TImportStep {
   TImportStepKind Kind = TImportStepKind::Finished;
   std::string File;    // the day file's name
   std::string Reason;  // for Skipped and Failed, one line
+  TArchiveFault Fault = TArchiveFault::None;  // for Failed
   std::size_t Slots = 0;
 };
 
