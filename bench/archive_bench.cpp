@@ -95,6 +95,18 @@ struct TTenYears {
   }
 };
 
+// The process's own resident memory (not the libraries' shared pages), in kB.
+double AnonymousResidentKb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "RssAnon: %lf", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
 TTenYears& TenYears() {
   static TTenYears archive;
   return archive;
@@ -130,6 +142,8 @@ void ReadSpan(benchmark::State& state, int16 days) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["rows"] = benchmark::Counter(static_cast<double>(rows));
+  // With the slots read dropped: what SQLite keeps (its page cache) stays.
+  state.counters["anon_resident_kB"] = benchmark::Counter(AnonymousResidentKb());
 }
 
 void BM_ArchiveMonthOfSlots(benchmark::State& state) { ReadSpan(state, DaysPerMonth); }

@@ -10,6 +10,10 @@ namespace {
 constexpr std::int64_t ApplicationId = 0x536B6C76;
 // Long enough for a reader's checkpoint, short enough that a held lock never stalls the feed.
 constexpr int BusyTimeoutMs = 250;
+// SQLite's page cache, in KiB (its default is 2000): a slot's write touches a few pages
+// and a report reads its span once, so a small cache costs little time and keeps a
+// program that runs for months within half a megabyte of the one without an archive.
+constexpr int PageCacheKiB = 256;
 
 // The schema's steps, one per version: step n brings a file of version n to n + 1.
 // A new version appends a step and never changes an old one.
@@ -256,6 +260,7 @@ std::unique_ptr<TArchiveStore> TArchiveStore::Open(const std::string& path, TArc
     return nullptr;
   }
   db->SetBusyTimeout(BusyTimeoutMs);
+  db->Exec("PRAGMA cache_size = -" + std::to_string(PageCacheKiB));  // a hint: a failure costs only memory
   if (writing && db->IsReadOnly()) {
     fault = Refuse(path, TArchiveFault::ReadOnly, "", error);
     return nullptr;
