@@ -34,6 +34,7 @@ TArchiveSlot FullSlot(int16 year, int16 day, int16 slot) {
   s.GustDir = 270;
   s.WindDirAvg = 265;
   s.RainCount = 1234;
+  s.LastMinute = static_cast<int16>(slot * 5 + 3);
   s.TempUnit = 'C';
   s.SpeedUnit = "km/h";
   s.PressureUnit = "hPa";
@@ -60,6 +61,7 @@ void ExpectSame(const TArchiveSlot& want, const TArchiveSlot& got) {
   EXPECT_EQ(one(want.GustDir), one(got.GustDir));
   EXPECT_EQ(one(want.WindDirAvg), one(got.WindDirAvg));
   EXPECT_EQ(one(want.RainCount), one(got.RainCount));
+  EXPECT_EQ(one(want.LastMinute), one(got.LastMinute));
   EXPECT_EQ(want.TempUnit, got.TempUnit);
   EXPECT_EQ(want.SpeedUnit, got.SpeedUnit);
   EXPECT_EQ(want.PressureUnit, got.PressureUnit);

@@ -82,6 +82,7 @@ TEST(SlotAccumulator, ExtremesGustRainAndTheKey) {
   EXPECT_EQ(90, slot.GustSpeed);
   EXPECT_EQ(250, slot.GustDir);
   EXPECT_EQ(15, slot.RainCount);  // the count at the slot's end
+  EXPECT_EQ(1439, slot.LastMinute);
   EXPECT_EQ('F', slot.TempUnit);
   EXPECT_EQ("mph", slot.SpeedUnit);
   EXPECT_EQ("mbar", slot.PressureUnit);
