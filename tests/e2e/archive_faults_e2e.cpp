@@ -38,6 +38,7 @@ std::string ServicePath() { return std::string(SKELVANE_BUILD_DIR) + "/skelvaned
 constexpr int SigtermBoundMs = 1000;
 constexpr int KillRuns = 30;
 constexpr int LongestKillDelayMs = 2500;
+constexpr int RestartEveryRuns = 5;
 constexpr int StartTimeoutMs = 20000;
 // Station time at 600 times real time, a record every 50 ms: a slot ends every 0.5 s.
 const std::vector<std::string> FastClock = {"--interval-ms", "50", "--speed", "600"};
@@ -133,6 +134,7 @@ struct ArchiveFaultsE2E : ::testing::TestWithParam<TFaultRow> {
   std::string Before;      // the archive's bytes before the start, for the rows that keep it
   std::string DaySnapshot; // the day file just before a kill
   std::mt19937 Rng{20261226};
+  int Run = 0;
   sqlite3* Holder = nullptr;  // another program's connection, holding the archive's write lock
 
   std::string StationLog() const { return Dir.Path() + "/station.log"; }
@@ -261,6 +263,16 @@ const TFaultRow Rows[] = {
        // which may have been in its write.
        for (size_t i = 0; i + 1 < saved->size(); ++i)
          EXPECT_TRUE(archived.count(std::to_string((*saved)[i].Slot))) << "slot " << (*saved)[i].Slot;
+       // The program started again takes the archive up without a word and writes on
+       // (every few runs: a start costs seconds).
+       if (t.Run % RestartEveryRuns != 0) return;
+       const size_t rows = archived.size();
+       t.Start();
+       t.RunSlots(2);  // one more finished than the day file held
+
+       EXPECT_EQ(t.Service->Stop(SIGTERM, SigtermBoundMs), 0) << t.Said();
+       EXPECT_EQ(t.Said().find(t.Archive), std::string::npos) << t.Said();
+       EXPECT_GT(Sql(t.Archive, "SELECT slot FROM slot").size(), rows);
      }},
     {"FullFileSystem", 1, false,
      [](ArchiveFaultsE2E& t, std::string& skip) -> std::string {
@@ -331,8 +343,8 @@ const TFaultRow Rows[] = {
 
 TEST_P(ArchiveFaultsE2E, FeedAndSigtermGoOn) {
   const TFaultRow& row = GetParam();
-  for (int run = 0; run < row.Runs; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
+  for (Run = 0; Run < row.Runs; ++Run) {
+    SCOPED_TRACE("run " + std::to_string(Run));
     Clean();
     std::string skip;
     Archive = row.Prepare(*this, skip);
