@@ -28,6 +28,8 @@ std::string ReadArchiveFile(const std::string& profilePath) {
 }
 
 void TArchiveLink::Start(const std::string& profilePath) {
+  Import.reset();
+  ImportAsked = false;
   Store.reset();
   Path = ReadArchiveFile(profilePath);
   Failing = TArchiveFault::None;
@@ -60,6 +62,23 @@ void TArchiveLink::Taken(const TWxData& wx) {
   if (Unwritten.size() == MostUnwritten) Unwritten.erase(Unwritten.begin());
   Unwritten.push_back(*finished);
   Write();
+}
+
+void TArchiveLink::Tick(const TWxData& wx) {
+  if (!Store) return;
+  if (!ImportAsked) {
+    ImportAsked = true;
+    // The day files are in the working directory, whatever path names the archive.
+    if (TDayFileImport::Needed(*Store)) Import = std::make_unique<TArchiveImportRun>(".", wx, Status);
+  }
+  if (!Import || Import->Tick(*Store)) return;
+  // e.g. "skelvane: skelvane.sdb: the disk is full; the day files are imported at the next start"
+  const TImportStep& failure = Import->Failure();
+  if (failure.Fault != TArchiveFault::None && failure.Fault != Failing) {
+    Tell(failure.Reason + "; the day files are imported at the next start", "Archive not written: " + failure.Reason);
+    Failing = failure.Fault;
+  }
+  Import.reset();
 }
 
 // e.g. "skelvane: skelvane.sdb: the disk is full; slots are kept in memory until it can be written"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/archive_import.h"
 #include "weather/archive_store.h"
 #include "weather/slot_accumulator.h"
 
@@ -37,6 +38,9 @@ public:
   void FirstRecord(TWxData& wx);
   // Every record taken: a slot that ends with it is written.
   void Taken(const TWxData& wx);
+  // The supervisor tick: an archive that has not taken in the day files yet imports a
+  // few of them (in the units of wx's readings).
+  void Tick(const TWxData& wx);
   // Null while no archive is open (off, refused, or not made yet).
   const TArchiveReader* Reader() const { return Store.get(); }
 
@@ -53,4 +57,6 @@ private:
   TSlotAccumulator Slot;
   std::vector<TArchiveSlot> Unwritten;  // finished slots a failed write kept, oldest first
   TArchiveFault Failing = TArchiveFault::None;  // the fault told last
+  bool ImportAsked = false;  // whether the open archive was asked if it has imported the day files
+  std::unique_ptr<TArchiveImportRun> Import;
 };

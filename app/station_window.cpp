@@ -178,6 +178,7 @@ void TStationWindow::OnTimer() {
   AprsIs_->Tick();
   if (TickBusy_) return;
   TBusyGuard busy(TickBusy_);
+  Archive_->Tick(*WxData_);
 
   if (ScanState_ == AwaitStation) {
     if (--StationSearchIn_ <= 0) SeekStationAgain();

@@ -125,11 +125,12 @@ BeaconInterval=10
 """
 
 
-def start_simulators(procs, build, work):
+def start_simulators(procs, build, work, speed=1):
     env = {}
     out = os.path.join(work, "station.out")
     with open(out, "w") as o, open(os.path.join(work, "station.log"), "w") as log:
-        s = procs.start([os.path.join(build, "tools", "skelvane-station-sim"), "--interval-ms", "1000"],
+        s = procs.start([os.path.join(build, "tools", "skelvane-station-sim"), "--interval-ms", "1000",
+                         "--speed", str(speed)],
                         stdout=o, stderr=log)
     env["SKELVANE_COM1"] = first_line(out, s)
     out = os.path.join(work, "tnc.out")

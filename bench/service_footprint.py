@@ -6,10 +6,12 @@ Each run starts the station simulator at one record a second on COM1 and the TNC
 simulator on COM2 (COM3 and COM4 absent), in a scratch directory with a profile that
 matches the TNC, so that once settled the TNC sits in converse mode; or the floor, a
 C++ program on the same runtime that sleeps; or the service again with its web page
-open on the loopback and no client (HttpAddress=127.0.0.1:0). No display. After the
+open on the loopback and no client (HttpAddress=127.0.0.1:0); or the service with the
+station's clock 60 times faster (a slot written every 5 s), with its archive and with it
+off (ArchiveFile= empty). No display. After the
 settling time the process is measured from outside through /proc; every figure is the
 median of the runs. The budgets are printed beside the figures: the service's against
-the floor, and the web page's against the same service without it.
+the floor, and the web page's and the archive's against the same service without them.
 
     bench/service_footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
 """
@@ -32,7 +34,15 @@ WEB_BUDGET = {
     "resident (kB)": ("above the service without it at most", 512),
     "CPU (s per 30 s)": ("unchanged", ""),
 }
+ARCHIVE_BUDGET = {
+    "resident (kB)": ("above the service without it at most", 512),
+}
 WEB = "skelvaned+web"
+# The archive's pair runs the station's clock 60 times faster, a slot's end every 5 s,
+# so that the archive is made and written while it is measured.
+ARCHIVE = "skelvaned+archive"
+NO_ARCHIVE = "skelvaned-no-archive"
+ARCHIVE_SPEED = 60
 
 
 def one_run(subject, build, settle, seconds):
@@ -44,11 +54,13 @@ def measure(subject, build, settle, seconds, work):
     procs = footprint.Processes()
     try:
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        if subject in ("skelvaned", WEB):
-            env.update(footprint.start_simulators(procs, build, work))
-            if subject == WEB:
+        if subject in ("skelvaned", WEB, ARCHIVE, NO_ARCHIVE):
+            speed = ARCHIVE_SPEED if subject in (ARCHIVE, NO_ARCHIVE) else 1
+            env.update(footprint.start_simulators(procs, build, work, speed))
+            extra = {WEB: "HttpAddress=127.0.0.1:0\n", NO_ARCHIVE: "ArchiveFile=\n"}.get(subject)
+            if extra:
                 with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
-                    f.write("HttpAddress=127.0.0.1:0\n")
+                    f.write(extra)
             args = [os.path.join(build, "skelvaned")]
         else:
             args = [os.path.join(build, "bench", "skelvane-sleeper")]
@@ -82,6 +94,8 @@ def measure(subject, build, settle, seconds, work):
                 raise RuntimeError(f"skelvaned did not find the TNC: {said}")
             if subject == WEB and "Web page at" not in said:
                 raise RuntimeError(f"skelvaned did not open its web page: {said}")
+            if subject == ARCHIVE and not os.path.exists(os.path.join(work, "skelvane.sdb")):
+                raise RuntimeError(f"skelvaned wrote no archive: {said}")
         return figures
     finally:
         procs.stop()
@@ -105,9 +119,10 @@ def main():
     def note(budgets):
         return lambda key: " ".join(str(v) for v in budgets[key]).strip() if key in budgets else ""
 
-    results = footprint.collect(("skelvaned", "floor", WEB), one_run, build, args)
+    results = footprint.collect(("skelvaned", "floor", WEB, ARCHIVE, NO_ARCHIVE), one_run, build, args)
     footprint.table(results, ("skelvaned", "floor"), ("skelvaned", "floor"), args, note(BUDGET))
     footprint.table(results, (WEB, "skelvaned"), ("with web", "without"), args, note(WEB_BUDGET))
+    footprint.table(results, (ARCHIVE, NO_ARCHIVE), ("with archive", "without"), args, note(ARCHIVE_BUDGET))
 
 if __name__ == "__main__":
     main()

@@ -10,10 +10,14 @@ namespace {
 constexpr std::int64_t ApplicationId = 0x536B6C76;
 // Long enough for a reader's checkpoint, short enough that a held lock never stalls the feed.
 constexpr int BusyTimeoutMs = 250;
+// SQLite's page cache, in KiB (its default is 2000): a slot's write touches a few pages
+// and a report reads its span once, so a small cache costs little time and keeps a
+// program that runs for months within half a megabyte of the one without an archive.
+constexpr int PageCacheKiB = 256;
 
 // The schema's steps, one per version: step n brings a file of version n to n + 1.
 // A new version appends a step and never changes an old one.
-constexpr std::array<const char*, 1> MigrationSteps = {
+constexpr std::array<const char*, 2> MigrationSteps = {
     // 0 -> 1: the slot table, one row per station day and slot.
     "CREATE TABLE slot ("
     " year INTEGER NOT NULL, day INTEGER NOT NULL, slot INTEGER NOT NULL,"
@@ -27,6 +31,8 @@ constexpr std::array<const char*, 1> MigrationSteps = {
     " gust INTEGER, gust_dir INTEGER, wind_dir INTEGER, rain INTEGER, last_minute INTEGER,"
     " temp_unit TEXT NOT NULL, speed_unit TEXT NOT NULL, pressure_unit TEXT NOT NULL,"
     " PRIMARY KEY (year, day, slot)) WITHOUT ROWID",
+    // 1 -> 2: what the archive notes about itself, e.g. that the day files were imported.
+    "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID",
 };
 
 // The row's columns in the one order that the write binds and the read takes them.
@@ -257,6 +263,7 @@ std::unique_ptr<TArchiveStore> TArchiveStore::Open(const std::string& path, TArc
     return nullptr;
   }
   db->SetBusyTimeout(BusyTimeoutMs);
+  db->Exec("PRAGMA cache_size = -" + std::to_string(PageCacheKiB));  // a hint: a failure costs only memory
   if (writing && db->IsReadOnly()) {
     fault = Refuse(path, TArchiveFault::ReadOnly, "", error);
     return nullptr;
@@ -317,6 +324,22 @@ TArchiveFault TArchiveStore::Put(const TArchiveSlot& slot, std::string& error) {
 
 TArchiveFault TArchiveStore::PutMany(const std::vector<TArchiveSlot>& slots, std::string& error) {
   return Write(slots.data(), slots.size(), error);
+}
+
+std::string TArchiveStore::Meta(const std::string& key) const {
+  auto stmt = Db->Prepare("SELECT value FROM meta WHERE key = ?");
+  if (!stmt) return "";
+  stmt->BindText(0, key);
+  return stmt->Step() == TSqlResult::Row ? stmt->ColumnText(0) : "";
+}
+
+TArchiveFault TArchiveStore::SetMeta(const std::string& key, const std::string& value, std::string& error) {
+  if (!Upsert) return Refuse(Path, TArchiveFault::ReadOnly, "", error);
+  auto stmt = Db->Prepare("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  if (!stmt) return Failed(error);
+  stmt->BindText(0, key);
+  stmt->BindText(1, value);
+  return stmt->Step() == TSqlResult::Done ? TArchiveFault::None : Failed(error);
 }
 
 bool TArchiveStore::SlotsBetween(const TArchiveDay& from, const TArchiveDay& to, std::vector<TArchiveSlot>& out,

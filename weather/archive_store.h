@@ -41,6 +41,12 @@ public:
   // Writes the slots in one transaction (the import gives one day at a time): all or none.
   TArchiveFault PutMany(const std::vector<TArchiveSlot>& slots, std::string& error);
 
+  // What the archive notes about itself under key (e.g. that the day files were
+  // imported); empty when nothing is noted or it cannot be read.
+  std::string Meta(const std::string& key) const;
+  // Notes value under key, in a transaction of its own.
+  TArchiveFault SetMeta(const std::string& key, const std::string& value, std::string& error);
+
   bool SlotsBetween(const TArchiveDay& from, const TArchiveDay& to, std::vector<TArchiveSlot>& out,
                     std::string& error) const override;
 

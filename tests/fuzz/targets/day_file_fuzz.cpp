@@ -12,6 +12,7 @@
 #include "tests/fuzz/support/fuzz_check.h"
 #include "tests/fuzz/support/scratch_dir.h"
 #include "weather/day_file.h"
+#include "weather/day_import.h"
 #include "weather/wxdata.h"
 
 namespace {
@@ -27,6 +28,31 @@ void Loaded(const S& s) {
     if (c.Avg.Value != EmptyAvg) ++n;
   }
   if (n > 0) FUZZ_CHECK(s.DayCell.Count == 300 * n, "the loaded day cell counts 300 per slot");
+}
+
+// The import's reading of the same bytes: parsed exactly when the load found a day, and
+// then a slot for each slot with data in any series, holding the cells the load holds.
+void Imported(const std::string& bytes, const TDaySet& t, TDayFileState state) {
+  const auto slots = ParseDayFileSlots(bytes, {2026, 0}, {});
+  FUZZ_CHECK(slots.has_value() == (state == TDayFileState::Read), "the import parses what the load reads");
+  if (!slots) return;
+  size_t n = 0;
+  for (int16 i = 0; i < SlotsPerDay; ++i) {
+    const bool any = t.Pressure.Slots[i].HasData() || t.TempIndoor.Slots[i].HasData() ||
+                     t.TempOutdoor.Slots[i].HasData() || t.WindSpeed.Slots[i].HasData();
+    if (!any) continue;
+    FUZZ_CHECK(n < slots->size() && (*slots)[n].Slot == i, "each slot with data is imported, in order");
+    const TArchiveSlot& s = (*slots)[n++];
+    FUZZ_CHECK(s.TempOutdoor.has_value() == t.TempOutdoor.Slots[i].HasData() &&
+                   (!s.TempOutdoor || (s.TempOutdoor->Max == t.TempOutdoor.GetMax(i) &&
+                                       s.TempOutdoor->Min == t.TempOutdoor.GetMin(i) &&
+                                       s.TempOutdoor->Avg == t.TempOutdoor.GetAvg(i))),
+               "the imported outdoor temperature is the loaded one");
+    FUZZ_CHECK(s.GustSpeed.has_value() == t.WindSpeed.Slots[i].HasData() &&
+                   (!s.GustSpeed || (*s.GustSpeed == t.WindSpeed.GetMax(i) && *s.GustDir == t.WindSpeed.GetDirAtMax(i))),
+               "the imported gust is the loaded slot maximum with its direction");
+  }
+  FUZZ_CHECK(n == slots->size(), "no slot without data is imported");
 }
 
 }  // namespace
@@ -52,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Loaded(t.TempOutdoor);
   Loaded(t.WindSpeed);
   daycheck::RoundTrip(t);
+  Imported(std::string(reinterpret_cast<const char*>(data), size), t, state);
 
   // The real save and load: the file written loads back as the same day.
   const std::string saved = daycheck::Saved(t);
