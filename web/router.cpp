@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/graph_kinds.h"
+#include "web/archive_routes.h"
 #include "weather/wxdata.h"
 #include "web/graph_svg.h"
 #include "web/metrics_text.h"
@@ -47,5 +48,6 @@ THttpReply Route(const THttpRequest& request, const TStationView& view) {
   if (path == "/yesterday.json") return Reply(HttpOk, JsonType, DayJson(*view.Wx, view.Wx->Yesterday, "yesterday"));
   if (path == "/metrics") return Reply(HttpOk, MetricsType, MetricsText(view));
   if (path.starts_with(GraphPrefix)) return Graph(path, request, view);
+  if (IsArchivePath(path)) return ArchiveRoute(request, view);
   return NotFound();
 }

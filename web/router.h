@@ -21,4 +21,5 @@ constexpr const char PlainType[] = "text/plain; charset=utf-8";
 //   /graph/{pressure,outdoor,indoor,wind}.svg[?day=yesterday]
 //   /now.json  /today.json  /yesterday.json
 //   /metrics
+//   /history, /history/..., /report/..., /export.csv: the archive (web/archive_routes.h)
 THttpReply Route(const THttpRequest& request, const TStationView& view);
