@@ -427,6 +427,8 @@ TStationView TStationWindow::View() const {
   view.Feed = Feed_.State();
   view.LastRecordTime = Feed_.LastRecordTime();
   view.AprsIs = AprsIs_->View();
+  const TAprsConfig& config = *Config();
+  view.Station = {config.Callsign, std::string(config.Latitude) + " " + config.Longitude};
   return view;
 }
 
