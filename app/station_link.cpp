@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/station_link.h"
 
+#include "app/archive_link.h"
 #include "app/busy_guard.h"
 #include "app/day_report.h"
 #include "app/com_ports.h"
@@ -32,9 +33,9 @@ constexpr int SecondsPerMinute = 60;
 
 TStationLink::TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks,
                            TWxData* wxData, TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts,
-                           TFeedWatch& feed)
+                           TFeedWatch& feed, TArchiveLink& archive)
     : Owner(owner), Ports(ports), PortWatch(watch), Ticks(ticks), WxData(wxData), Readouts(readouts),
-      Graphs(graphs), Counts(counts), Feed_(feed) {}
+      Graphs(graphs), Counts(counts), Feed_(feed), Archive(archive) {}
 
 int16 TStationLink::Seek() {
   for (int16 i = 0; i < ComPortCount; ++i) {
@@ -121,12 +122,15 @@ void TStationLink::OnCommNotify(int16 device, uint16 bits) {
         if (!DayFileOpen_) {
           DayFileOpen_ = 1;
           LoadTodayAtStart(*WxData);  // continue today after a restart
+          Archive.FirstRecord(*WxData);
         } else if (WxData->LastSlot != slotBefore) {
           slotDone = true;
         }
         break;
       case TIngestResult::NotTaken: break;
     }
+    // A finished slot goes to the archive as its day file is saved.
+    if (outcome.Result != TIngestResult::NotTaken) Archive.Taken(*WxData);
   }
   if (!taken) return;
   Feed_.Taken();

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/types.h"
 
+class TArchiveLink;
 class TComPorts;
 class TFeedWatch;
 enum class TFeedChange;
@@ -20,7 +21,8 @@ class TWxData;
 class TStationLink {
 public:
   TStationLink(TWindow* owner, TComPorts& ports, TPortWatch& watch, TTickCounter& ticks, TWxData* wxData,
-               TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts, TFeedWatch& feed);
+               TReadoutPanel& readouts, TGraphSet& graphs, TStationCounts& counts, TFeedWatch& feed,
+               TArchiveLink& archive);
 
   // The first port on which a valid record arrived since the last tick, or -1. The
   // lines of the other ports are dropped.
@@ -65,6 +67,7 @@ private:
   TGraphSet& Graphs;
   TStationCounts& Counts;
   TFeedWatch& Feed_;
+  TArchiveLink& Archive;
   int16 StationPort = -1;
   int16 DayFileOpen_ = 0;  // 1 once today's file has been continued or begun
   int16 NotifyBusy = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/air_schedule.h"
+#include "app/archive_link.h"
 #include "app/aprs_is_link.h"
 #include "app/busy_guard.h"
 #include "app/com_ports.h"
@@ -60,8 +61,9 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Ports_ = std::make_unique<TComPorts>(this);
   Watch = std::make_unique<TPortWatch>(*Ports_, *StatusLine_, Counters_.Counts, Feed_);
   Graphs_ = std::make_unique<TGraphSet>(*this, *WxData_);
+  Archive_ = std::make_unique<TArchiveLink>([this](const char* text) { Watch->ShowStatus(text); });
   Station_ = std::make_unique<TStationLink>(this, *Ports_, *Watch, Ticks, WxData_, *Readouts_, *Graphs_,
-                                            Counters_.Counts, Feed_);
+                                            Counters_.Counts, Feed_, *Archive_);
   Search_ = std::make_unique<TTncSearch>(*Ports_, *Station_, *StatusLine_, Ticks);
   Schedule_ = std::make_unique<TAirSchedule>();
   Choice_ = std::make_unique<TTncChoice>();
@@ -111,6 +113,7 @@ bool TStationWindow::LockDirectory() {
 void TStationWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (!LockDirectory()) return;
+  Archive_->Start(ProfilePathIn(""));
   Web_->Start(ProfilePathIn(""));
   AprsIs_->Start(ProfilePathIn(""));
   *Choice_ = ReadTncChoice(ProfilePathIn(""));

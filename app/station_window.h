@@ -19,6 +19,7 @@ class TDirectoryLock;
 class TGraphSet;
 class TPortWatch;
 class TReadoutPanel;
+class TArchiveLink;
 class TStationLink;
 class TTextLine;
 class TTncLink;
@@ -70,6 +71,7 @@ public:
   TStationView View() const;
   TWebLink& Web() const { return *Web_; }
   TAprsIsLink& AprsIs() const { return *AprsIs_; }
+  TArchiveLink& Archive() const { return *Archive_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;
@@ -131,6 +133,7 @@ private:
   std::unique_ptr<TComPorts> Ports_;
   std::unique_ptr<TPortWatch> Watch;
   std::unique_ptr<TGraphSet> Graphs_;
+  std::unique_ptr<TArchiveLink> Archive_;  // opened at set-up; outlives the station link that feeds it
   std::unique_ptr<TStationLink> Station_;
   std::unique_ptr<TTncSearch> Search_;
   std::unique_ptr<TAirSchedule> Schedule_;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/service/profile_keys.h"
 
+#include <algorithm>
+
+#include "app/archive_link.h"
 #include "app/web_link.h"
 #include "aprs/aprs_config.h"
 #include "aprs/aprs_is_choice.h"
@@ -8,8 +11,8 @@
 #include "platform/profile.h"
 
 namespace {
-// Room for the longest value of any key (a KISS port's or an APRS-IS server's host name).
-constexpr int ValueBytes = KissPortSize > AprsIsServerSize ? KissPortSize : AprsIsServerSize;
+// Room for the longest value of any key (a KISS port's or an APRS-IS server's host name, the archive's path).
+constexpr int ValueBytes = std::max({KissPortSize, AprsIsServerSize, ArchiveFileSize});
 }  // namespace
 
 const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
@@ -29,13 +32,14 @@ const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
     {AprsIsLoginKey, TKeyUse::AprsIs},
     {AprsIsPasscodeKey, TKeyUse::AprsIs, true},
     {AprsIsIntervalKey, TKeyUse::AprsIs},
+    {ArchiveFileKey, TKeyUse::Archive, false, DefaultArchiveFile},
 }};
 
 TProfileKeys TProfileKeys::Read(const std::string& path) {
   TProfileKeys keys;
   for (int i = 0; i < ProfileKeyCount; ++i) {
     char buf[ValueBytes];
-    GetPrivateProfileString(ProfileSection, ProfileKeys[i].Name, "", buf, sizeof buf, path.c_str());
+    GetPrivateProfileString(ProfileSection, ProfileKeys[i].Name, ProfileKeys[i].Default, buf, sizeof buf, path.c_str());
     keys.Values[i] = buf;
   }
   return keys;

@@ -12,15 +12,17 @@ enum class TKeyUse : unsigned {
   TncKind = 4,  // the TNC chosen anew, as the TNC kind dialog does
   WebPage = 8,  // the page opened again at its new address
   AprsIs = 16,  // the APRS-IS link taken up anew
+  Archive = 32,  // the archive opened again at its new file
 };
 
 struct TProfileKey {
   const char* Name;
   TKeyUse Use;
   bool Secret = false;  // its value is never in a line: a change shows as "Key=(changed)"
+  const char* Default = "";  // what an absent key means
 };
 
-constexpr int ProfileKeyCount = 16;
+constexpr int ProfileKeyCount = 17;
 extern const std::array<TProfileKey, ProfileKeyCount> ProfileKeys;
 
 // The values of every key as the profile holds them, empty where absent.

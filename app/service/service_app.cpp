@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/air_schedule.h"
+#include "app/archive_link.h"
 #include "app/aprs_is_link.h"
 #include "app/service/profile_answer.h"
 #include "app/service/service_window.h"
@@ -28,6 +29,7 @@ void TakeUp(TStationWindow& window, const TKeyChanges& changes, const TAirHold& 
   }
   if (changes.Has(TKeyUse::TncKind)) window.TncChosen(ReadTncChoice(profile));
   if (changes.Has(TKeyUse::WebPage)) window.Web().Start(profile);
+  if (changes.Has(TKeyUse::Archive)) window.Archive().Start(profile);
   // The link reports with the station values and the beacon too.
   if (changes.Has(TKeyUse::AprsIs) || changes.Has(TKeyUse::Station) || changes.Has(TKeyUse::Air))
     window.AprsIs().Start(profile);

@@ -68,7 +68,7 @@ TEST_F(DayKeeping, MinuteGoingBackInTheDayKeepsTheDay) {
   Send(1040);
   Win.reset();
   EXPECT_EQ(PressureSlots("SET26100.SKV"), 100 + 1);
-  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SET26100.SKV", "SKELVANE.LCK"}));
+  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SET26100.SKV", "SKELVANE.LCK", "skelvane.sdb"}));
 }
 
 // One record whose day number lost a bit: not taken, no year added, today's file kept.
@@ -80,7 +80,7 @@ TEST_F(DayKeeping, ALowerDayNumberIsABadRecord) {
   EXPECT_EQ(Win->WxData()->Year.Value, 2026);
   EXPECT_EQ(Win->WxData()->Today.Pressure.DayCell.Count, 2);
   Win.reset();
-  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SET26100.SKV", "SKELVANE.LCK"}));
+  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SET26100.SKV", "SKELVANE.LCK", "skelvane.sdb"}));
   EXPECT_EQ(PressureSlots("SET26100.SKV"), 2);
 }
 

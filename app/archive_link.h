@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The station's archive: every finished five-minute slot written to the archive file the
+// profile names, beside the day files. A missing file is made at the first finished slot,
+// so a run that takes no record leaves nothing behind. A file that is refused leaves the
+// program running without it; a write that fails is told once, its slots are kept and
+// written with the next one, and the return is told once.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "weather/archive_store.h"
+#include "weather/slot_accumulator.h"
+
+class TWxData;
+
+// The key in the profile's section, e.g. ArchiveFile=/var/lib/skelvane/skelvane.sdb;
+// absent means the default beside the day files, empty switches the archive off.
+constexpr const char ArchiveFileKey[] = "ArchiveFile";
+constexpr const char DefaultArchiveFile[] = "skelvane.sdb";
+// Room for the key's value: a path.
+constexpr int ArchiveFileSize = 1024;
+
+// The archive file the profile at path names; empty when it is off.
+std::string ReadArchiveFile(const std::string& profilePath);
+
+class TArchiveLink {
+public:
+  // status: shows a line in the window's status line.
+  explicit TArchiveLink(std::function<void(const char*)> status) : Status(std::move(status)) {}
+
+  // Opens the archive the profile names (quietly; a refusal is told in one line). An
+  // archive open already is closed first: the service takes up a new ArchiveFile.
+  void Start(const std::string& profilePath);
+  // The run's first record was taken: the rain history is taken back from the archive.
+  void FirstRecord(TWxData& wx);
+  // Every record taken: a slot that ends with it is written.
+  void Taken(const TWxData& wx);
+  // Null while no archive is open (off, refused, or not made yet).
+  const TArchiveReader* Reader() const { return Store.get(); }
+
+private:
+  // Opens the archive at Path; false (told) when it is refused.
+  bool Open();
+  void Write();
+  void Tell(const std::string& what, const std::string& status);
+
+  std::function<void(const char*)> Status;
+  std::string Path;
+  std::unique_ptr<TArchiveStore> Store;
+  bool Waiting = false;  // the file is to be made at the first finished slot
+  TSlotAccumulator Slot;
+  std::vector<TArchiveSlot> Unwritten;  // finished slots a failed write kept, oldest first
+  TArchiveFault Failing = TArchiveFault::None;  // the fault told last
+};
