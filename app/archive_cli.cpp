@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/archive_link.h"
+#include "app/climate_reports.h"
 #include "aprs/aprs_config.h"
-#include "platform/profile.h"
 #include "weather/archive_calendar.h"
 #include "weather/archive_csv.h"
 #include "weather/archive_store.h"
@@ -15,16 +16,7 @@
 #include "weather/climate_report.h"
 
 namespace {
-constexpr const char ArchiveFileKey[] = "ArchiveFile";
-constexpr const char DefaultArchiveFile[] = "skelvane.sdb";
-constexpr int ValueBytes = 4096;
 constexpr int Failed = 1;
-
-std::string ProfileValue(const std::string& profile, const char* key, const char* def) {
-  char buf[ValueBytes];
-  GetPrivateProfileString(ProfileSection, key, def, buf, sizeof buf, profile.c_str());
-  return buf;
-}
 
 int Refuse(const char* program, const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", program, why.c_str());
@@ -33,22 +25,11 @@ int Refuse(const char* program, const std::string& why) {
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-// The report's header: the station as the profile names it.
-TReportStation StationOf(const std::string& profile) {
-  const std::string lat = ProfileValue(profile, "Latitude", ""), lon = ProfileValue(profile, "Longitude", "");
-  return {ProfileValue(profile, "Callsign", ""), lat.empty() && lon.empty() ? std::string() : lat + " " + lon};
-}
-
-int Report(const char* program, const TArchiveReader& archive, const std::string& period, const std::string& profile) {
-  const std::optional<TCalendarDate> month = ParseIsoMonth(period);
-  const std::optional<int> year = ParseIsoYear(period);
+int Report(const char* program, const TArchiveReader& archive, const TPeriodName& period, const std::string& profile) {
   TPeriodSummary summary;
   std::string error;
-  const bool read = month ? ReadMonthSummary(archive, month->Year, month->Month, summary, error)
-                          : ReadYearSummary(archive, *year, summary, error);
-  if (!read) return Refuse(program, error);
-  const TReportStation station = StationOf(profile);
-  Print(month ? MonthReportText(summary, station) : YearReportText(summary, station));
+  if (!ReadPeriodSummary(archive, period, summary, error)) return Refuse(program, error);
+  Print(PeriodReportText(summary, ProfileReportStation(profile)));
   return 0;
 }
 
@@ -69,7 +50,8 @@ std::optional<int> RunArchiveCommand(int argc, char** argv, const char* program)
     return Refuse(program, report ? "--report takes a month (YYYY-MM) or a year (YYYY), and nothing else"
                                   : "--export-csv takes two dates, FROM TO (YYYY-MM-DD), and nothing else");
   std::optional<TCalendarDate> from, to;
-  if (report && !ParseIsoMonth(argv[2]) && !ParseIsoYear(argv[2]))
+  const std::optional<TPeriodName> period = report ? ParsePeriod(argv[2]) : std::nullopt;
+  if (report && !period)
     return Refuse(program, "--report takes a month (YYYY-MM) or a year (YYYY)");
   if (!report) {
     from = ParseIsoDate(argv[2]);
@@ -79,12 +61,12 @@ std::optional<int> RunArchiveCommand(int argc, char** argv, const char* program)
       return Refuse(program, "--export-csv: TO is before FROM");
   }
   const std::string profile = ProfilePathIn("");
-  const std::string path = ProfileValue(profile, ArchiveFileKey, DefaultArchiveFile);
+  const std::string path = ReadArchiveFile(profile);
   if (path.empty()) return Refuse(program, "the archive is off (ArchiveFile is empty in " + profile + ")");
   std::string error;
   const std::unique_ptr<TArchiveReader> archive = OpenArchiveForReading(path, error);
   if (!archive) return Refuse(program, error);
-  const int status = report ? Report(program, *archive, argv[2], profile) : Export(program, *archive, *from, *to);
+  const int status = report ? Report(program, *archive, *period, profile) : Export(program, *archive, *from, *to);
   if (std::fflush(stdout) != 0 && status == 0) return Refuse(program, "cannot write the standard output");
   return status;
 }

@@ -151,3 +151,15 @@ bool ReadYearSummary(const TArchiveReader& archive, int year, TPeriodSummary& ou
   }
   return true;
 }
+
+std::optional<TPeriodName> ParsePeriod(const std::string& text) {
+  if (const std::optional<TCalendarDate> month = ParseIsoMonth(text)) return TPeriodName{month->Year, month->Month};
+  if (const std::optional<int> year = ParseIsoYear(text)) return TPeriodName{*year, 0};
+  return std::nullopt;
+}
+
+bool ReadPeriodSummary(const TArchiveReader& archive, const TPeriodName& period, TPeriodSummary& out,
+                       std::string& error) {
+  return period.Month ? ReadMonthSummary(archive, period.Year, period.Month, out, error)
+                      : ReadYearSummary(archive, period.Year, out, error);
+}

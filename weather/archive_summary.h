@@ -98,7 +98,16 @@ struct TPeriodSummary {
   std::vector<TArchiveSummary> Parts;  // the month's days, or the year's twelve months
 };
 
+// A month ("2026-03") or a year ("2026"), as the page and the command line name them.
+struct TPeriodName {
+  int Year = 0;
+  int Month = 0;  // 1..12; 0 for the year
+};
+std::optional<TPeriodName> ParsePeriod(const std::string& text);
+
 // False with a one-line reason when the archive cannot be read.
+bool ReadPeriodSummary(const TArchiveReader& archive, const TPeriodName& period, TPeriodSummary& out,
+                       std::string& error);
 bool ReadMonthSummary(const TArchiveReader& archive, int year, int month, TPeriodSummary& out, std::string& error);
 // The year month by month, so that no more than a month of slots is held at once.
 bool ReadYearSummary(const TArchiveReader& archive, int year, TPeriodSummary& out, std::string& error);

@@ -143,3 +143,7 @@ std::string YearReportText(const TPeriodSummary& year, const TReportStation& sta
   out += Rule + TableLine("", year.Whole, false, true);
   return out + Footer(year, true);
 }
+
+std::string PeriodReportText(const TPeriodSummary& period, const TReportStation& station) {
+  return period.Month ? MonthReportText(period, station) : YearReportText(period, station);
+}

@@ -16,6 +16,8 @@ struct TReportStation {
 // The whole report, lines ended by "\n". A value the slots did not have is "---".
 std::string MonthReportText(const TPeriodSummary& month, const TReportStation& station);
 std::string YearReportText(const TPeriodSummary& year, const TReportStation& station);
+// The month's or the year's, as the summary is of one or the other.
+std::string PeriodReportText(const TPeriodSummary& period, const TReportStation& station);
 
 // The readings as the reports and the page print them: "34.2" from tenths, "---" when
 // empty; rain "0.35" inches, or "8.9" millimetres where the temperatures are in Celsius.

@@ -42,27 +42,24 @@ std::optional<std::string> Between(const std::string& path, const std::string& p
   return path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
 }
 
+constexpr const char ArchiveOffLine[] =
+    "The archive is off (ArchiveFile is empty in the profile), refused, or holds no slot yet";
+
 // The month shown when the page opens: the station's, "2026-03"; empty before a record.
 std::string StationMonth(const TWxData* wx) {
   if (!wx || wx->Year.Value <= 0) return {};
-  int16 month = 0, day = 0;
-  wx->Date.Split(month, day);
-  return IsoDateText({wx->Year.Value, month + 1, 1}).substr(0, 7);
+  return IsoDateText(DateOf({wx->Year.Value, wx->Date.Value})).substr(0, 7);
 }
 
 // A month ("2026-03") or a year ("2026") summed up, as JSON or as the report.
-THttpReply Period(const std::string& period, bool json, const TStationView& view) {
-  const std::optional<TCalendarDate> month = ParseIsoMonth(period);
-  const std::optional<int> year = ParseIsoYear(period);
-  if (!month && !year) return Line(HttpBadRequest, "Not a month (YYYY-MM) nor a year (YYYY)");
+THttpReply Period(const std::string& text, bool json, const TStationView& view) {
+  const std::optional<TPeriodName> period = ParsePeriod(text);
+  if (!period) return Line(HttpBadRequest, "Not a month (YYYY-MM) nor a year (YYYY)");
   TPeriodSummary summary;
   std::string error;
-  const bool read = month ? ReadMonthSummary(*view.Archive, month->Year, month->Month, summary, error)
-                          : ReadYearSummary(*view.Archive, *year, summary, error);
-  if (!read) return Line(HttpServerError, error);
+  if (!ReadPeriodSummary(*view.Archive, *period, summary, error)) return Line(HttpServerError, error);
   if (json) return Reply(HttpOk, JsonType, PeriodJson(summary));
-  return Reply(HttpOk, PlainType,
-               month ? MonthReportText(summary, view.Station) : YearReportText(summary, view.Station));
+  return Reply(HttpOk, PlainType, PeriodReportText(summary, view.Station));
 }
 
 THttpReply Export(const THttpRequest& request, const TStationView& view) {
@@ -94,7 +91,7 @@ THttpReply ArchiveRoute(const THttpRequest& request, const TStationView& view) {
   const std::optional<std::string> report = Between(path, ReportPrefix, TextSuffix);
   if (path != HistoryPath && path != ExportPath && !history && !report)
     return Reply(HttpNotFound, PlainType, "Not found\n");
-  if (!view.Archive) return Line(HttpNotFound, "The archive is off (ArchiveFile is empty in the profile)");
+  if (!view.Archive) return Line(HttpNotFound, ArchiveOffLine);
   if (path == HistoryPath) return Reply(HttpOk, HtmlType, HistoryPageHtml(StationMonth(view.Wx)));
   if (path == ExportPath) return Export(request, view);
   return history ? Period(*history, true, view) : Period(*report, false, view);

@@ -127,7 +127,7 @@ TEST_F(ArchiveRoutes, ArchiveOffIs404SayingSo) {
     SCOPED_TRACE(path);
     const THttpReply r = Get(path, {{"from", "2026-03-14"}, {"to", "2026-03-15"}});
     EXPECT_EQ(r.Status, 404);
-    EXPECT_EQ(r.Body, "The archive is off (ArchiveFile is empty in the profile)\n");
+    EXPECT_EQ(r.Body, "The archive is off (ArchiveFile is empty in the profile), refused, or holds no slot yet\n");
   }
 }
 
