@@ -10,7 +10,7 @@ using K = TControlKind;
 const TDialogTemplate ClimateDialog{
     "ClimateDialog",
     "Climate report",
-    30, 20, 290, 330,
+    30, 10, 290, 352,
     {
         {K::PushButton, IDC_PREVMONTH, "< Previous", 4, 4, 50, 14},
         {K::Edit, IDC_REPORTMONTH, "", 60, 5, 40, 12},

@@ -8,7 +8,7 @@
 #include "ui/d3window.h"
 
 // The pane's font: a cell of this many pixels, of the fixed-width family.
-constexpr int ReportCellPx = 12;
+constexpr int ReportCellPx = 13;
 constexpr const char ReportFace[] = "Monospace";
 
 class TReportView : public TD3Window {

@@ -81,7 +81,7 @@ std::string Header(const char* title, const TArchiveSummary& whole, const TRepor
          "   POSITION: " + (station.Position.empty() ? std::string(Missing) : station.Position) + "\n";
   out += Format("TEMPERATURE (%c), RAIN (%s), WIND SPEED (%s), PRESSURE (%s)\n", whole.TempUnit,
                 RainUnit(whole.TempUnit), whole.SpeedUnit.c_str(), whole.PressureUnit.c_str());
-  out += Format("DEGREE DAYS FROM THE DAY'S MEAN, BASE %s %c; DOMINANT DIRECTION: THE MOST FREQUENT OF 16 POINTS\n\n",
+  out += Format("DEGREE DAYS: BASE %s %c, FROM THE DAY'S MEAN.  DOM DIR: MODE OF 16 POINTS\n\n",
                 TenthsText(DegreeDayBase(whole.TempUnit)).c_str(), whole.TempUnit);
   return out;
 }
