@@ -32,23 +32,23 @@ constexpr const char* Script = R"HTML(<script>
   var body = document.body;
   var columns = [["Mean", function (s) { return s.mean; }],
                  ["High", function (s) { return s.high && s.high.value; }],
-                 ["at", function (s, year) { return moment(s.high, year); }],
+                 ["at", function (s, dated) { return moment(s.high, dated); }],
                  ["Low", function (s) { return s.low && s.low.value; }],
-                 ["at", function (s, year) { return moment(s.low, year); }],
+                 ["at", function (s, dated) { return moment(s.low, dated); }],
                  ["Heat DD", function (s) { return s.heatingDegreeDays; }],
                  ["Cool DD", function (s) { return s.coolingDegreeDays; }],
                  ["Rain", function (s) { return s.rain; }],
                  ["Wind", function (s) { return s.meanWind; }],
                  ["Gust", function (s) { return s.gust && s.gust.value; }],
-                 ["at", function (s, year) { return moment(s.gust, year); }],
+                 ["at", function (s, dated) { return moment(s.gust, dated); }],
                  ["Dir", function (s) { return s.dominantDir; }],
                  ["Pressure", function (s) { return s.pressure; }],
                  ["Humidity", function (s) { return s.humidity; }]];
   var monthNames = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
   function two(n) { return (n < 10 ? "0" : "") + n; }
-  function moment(m, year) {
+  function moment(m, dated) {
     if (!m) return null;
-    return year ? m.date.substring(5) + " " + m.time : m.time;
+    return dated ? m.date.substring(5) + " " + m.time : m.time;
   }
   function text(v, digits) {
     if (v === null || v === undefined || v === false) return "---";
@@ -67,16 +67,17 @@ constexpr const char* Script = R"HTML(<script>
     cell(head, "th", year ? "Month" : "Day");
     for (var c = 0; c < columns.length; c++) cell(head, "th", columns[c][0]);
     table.appendChild(head);
-    function line(s, name, cls) {
+    // The moments of a day's extremes are times; those of a month or a year, dates too.
+    function line(s, name, cls, dated) {
       var row = document.createElement("tr");
       if (cls) row.className = cls;
       cell(row, "td", name);
       for (var c = 0; c < columns.length; c++)
-        cell(row, "td", text(columns[c][1](s, year), columns[c][0] === "Rain" && u.rain === "in" ? 2 : 1));
+        cell(row, "td", text(columns[c][1](s, dated), columns[c][0] === "Rain" && u.rain === "in" ? 2 : 1));
       table.appendChild(row);
     }
-    for (var i = 0; i < data.parts.length; i++) line(data.parts[i], label(i), "");
-    line(data.total, "All", "total");
+    for (var i = 0; i < data.parts.length; i++) line(data.parts[i], label(i), "", year);
+    line(data.total, "All", "total", true);
     document.getElementById(id + "-units").textContent =
         "Temperature " + u.temp + ", rain " + u.rain + ", wind " + u.speed + ", pressure " + u.pressure;
   }

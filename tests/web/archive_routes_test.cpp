@@ -149,6 +149,10 @@ TEST_F(ArchiveRoutes, HistoryPageOpensAtTheStationsMonth) {
   EXPECT_NE(r.Body.find("data-month=\"2026-03\""), std::string::npos);
   for (const char* id : {"id=\"month\"", "id=\"year\"", "id=\"month-table\"", "id=\"year-table\"", "id=\"show\""})
     EXPECT_NE(r.Body.find(id), std::string::npos) << id;
+  // The station's page links to it, while the archive is on.
+  EXPECT_NE(Get("/").Body.find("href=\"/history\""), std::string::npos);
+  View.Archive = nullptr;
+  EXPECT_EQ(Get("/").Body.find("href=\"/history\""), std::string::npos);
   // The page's script keeps to what old browsers have.
   EXPECT_EQ(r.Body.find("fetch("), std::string::npos);
   EXPECT_EQ(r.Body.find("=>"), std::string::npos);
