@@ -23,13 +23,12 @@ struct ClimateWindow : AppTest {
     ASSERT_TRUE(store) << error;
     ASSERT_EQ(store->PutMany(slots, error), TArchiveFault::None) << error;
   }
-  TClimateDialog& Opened() {
+  // The window the command opens; null when it opened none.
+  TClimateDialog* Opened() {
     Win->WxData()->Year.Value = 2026;
     Win->WxData()->Date.Value = 72;  // 14 March
     Win->EvCommand(CM_CLIMATEREPORT);
-    TClimateDialog* d = Win->ClimateReports().Dialog();
-    EXPECT_NE(d, nullptr);
-    return *d;
+    return Win->ClimateReports().Dialog();
   }
   static bool Has(const TClimateDialog& d, const std::string& start) {
     const auto& lines = d.View->Lines();
@@ -40,7 +39,8 @@ struct ClimateWindow : AppTest {
 TEST_F(ClimateWindow, OpensAtTheStationsMonthAndChoosesOthers) {
   WriteArchive();
   Start();
-  TClimateDialog& d = Opened();
+  ASSERT_NE(Opened(), nullptr);
+  TClimateDialog& d = *Opened();
   EXPECT_TRUE(d.IsVisible());
   EXPECT_EQ(d.GetItemText(IDC_REPORTMONTH), "2026-03");
   EXPECT_TRUE(Has(d, "MONTHLY CLIMATOLOGICAL SUMMARY for MAR 2026"));
@@ -60,7 +60,7 @@ TEST_F(ClimateWindow, OpensAtTheStationsMonthAndChoosesOthers) {
   // Closing hides it; the command shows the same window again, read afresh.
   d.PressButton(IDCANCEL);
   EXPECT_FALSE(d.IsVisible());
-  EXPECT_EQ(&Opened(), &d);
+  EXPECT_EQ(Opened(), &d);
   EXPECT_TRUE(d.IsVisible());
   EXPECT_TRUE(Has(d, "for MAR 2026"));
   // The month across a year's end.
@@ -73,7 +73,7 @@ TEST_F(ClimateWindow, OpensAtTheStationsMonthAndChoosesOthers) {
 TEST_F(ClimateWindow, WithoutTheArchiveItSaysSo) {
   std::ofstream("SKELVANE.INI") << "[Skelvane]\nArchiveFile=\n";
   Start();
-  TClimateDialog& d = Opened();
-  EXPECT_EQ(d.View->Lines(), std::vector<std::string>{ArchiveOffText});
+  ASSERT_NE(Opened(), nullptr);
+  EXPECT_EQ(Opened()->View->Lines(), std::vector<std::string>{ArchiveOffText});
 }
 }  // namespace
