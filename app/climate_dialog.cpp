@@ -9,8 +9,6 @@ namespace {
 // The report pane under the row of buttons, in dialog units of the template.
 constexpr int PaneTopDu = 22;
 constexpr int PaneMarginDu = 4;
-constexpr int DuPerBaseUnitX = 4;
-constexpr int DuPerBaseUnitY = 8;
 }  // namespace
 
 TClimateDialog::TClimateDialog(TWindow* parent, TMonthReportSource source)

@@ -14,10 +14,6 @@
 #include "web/station_view.h"
 
 namespace {
-constexpr int HttpOk = 200;
-constexpr int HttpBadRequest = 400;
-constexpr int HttpNotFound = 404;
-constexpr int HttpServerError = 500;
 constexpr const char HistoryPath[] = "/history";
 constexpr const char HistoryPrefix[] = "/history/";
 constexpr const char JsonSuffix[] = ".json";
@@ -25,15 +21,7 @@ constexpr const char ReportPrefix[] = "/report/";
 constexpr const char TextSuffix[] = ".txt";
 constexpr const char ExportPath[] = "/export.csv";
 
-THttpReply Reply(int status, const char* type, std::string body) {
-  THttpReply r;
-  r.Status = status;
-  r.ContentType = type;
-  r.Body = std::move(body);
-  return r;
-}
-
-THttpReply Line(int status, const std::string& line) { return Reply(status, PlainType, line + "\n"); }
+THttpReply Line(int status, const std::string& line) { return MakeReply(status, PlainType, line + "\n"); }
 
 // The part of path between prefix and suffix, when path is made so.
 std::optional<std::string> Between(const std::string& path, const std::string& prefix, const std::string& suffix) {
@@ -58,8 +46,8 @@ THttpReply Period(const std::string& text, bool json, const TStationView& view) 
   TPeriodSummary summary;
   std::string error;
   if (!ReadPeriodSummary(*view.Archive, *period, summary, error)) return Line(HttpServerError, error);
-  if (json) return Reply(HttpOk, JsonType, PeriodJson(summary));
-  return Reply(HttpOk, PlainType, PeriodReportText(summary, view.Station));
+  if (json) return MakeReply(HttpOk, JsonType, PeriodJson(summary));
+  return MakeReply(HttpOk, PlainType, PeriodReportText(summary, view.Station));
 }
 
 THttpReply Export(const THttpRequest& request, const TStationView& view) {
@@ -76,7 +64,7 @@ THttpReply Export(const THttpRequest& request, const TStationView& view) {
   std::string csv, error;
   if (!WriteCsv(*view.Archive, first, last, [&](const std::string& part) { csv += part; }, error))
     return Line(HttpServerError, error);
-  return Reply(HttpOk, CsvType, std::move(csv));
+  return MakeReply(HttpOk, CsvType, std::move(csv));
 }
 }  // namespace
 
@@ -90,9 +78,9 @@ THttpReply ArchiveRoute(const THttpRequest& request, const TStationView& view) {
   const std::optional<std::string> history = Between(path, HistoryPrefix, JsonSuffix);
   const std::optional<std::string> report = Between(path, ReportPrefix, TextSuffix);
   if (path != HistoryPath && path != ExportPath && !history && !report)
-    return Reply(HttpNotFound, PlainType, "Not found\n");
+    return NotFound();
   if (!view.Archive) return Line(HttpNotFound, ArchiveOffLine);
-  if (path == HistoryPath) return Reply(HttpOk, HtmlType, HistoryPageHtml(StationMonth(view.Wx)));
+  if (path == HistoryPath) return MakeReply(HttpOk, HtmlType, HistoryPageHtml(StationMonth(view.Wx)));
   if (path == ExportPath) return Export(request, view);
   return history ? Period(*history, true, view) : Period(*report, false, view);
 }
