@@ -36,12 +36,11 @@ void TArchiveLink::Start(const std::string& profilePath) {
 }
 
 // e.g. "skelvane: skelvane.sdb: not an SQLite database; running without the archive"
-bool TArchiveLink::Open() {
+void TArchiveLink::Open() {
   TArchiveFault fault = TArchiveFault::None;
   std::string error;
   Store = TArchiveStore::Open(Path, TArchiveAccess::ReadWrite, fault, error);
   if (!Store) Tell(error + "; running without the archive", "No archive: " + error);
-  return Store != nullptr;
 }
 
 void TArchiveLink::FirstRecord(TWxData& wx) {

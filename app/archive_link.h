@@ -41,8 +41,8 @@ public:
   const TArchiveReader* Reader() const { return Store.get(); }
 
 private:
-  // Opens the archive at Path; false (told) when it is refused.
-  bool Open();
+  // Opens the archive at Path, telling a refusal.
+  void Open();
   void Write();
   void Tell(const std::string& what, const std::string& status);
 

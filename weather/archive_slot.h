@@ -42,6 +42,9 @@ struct TArchiveSlot {
   std::optional<int16> GustDir;             // whole degrees, the direction at the gust
   std::optional<int16> WindDirAvg;          // whole degrees, the vector average of the slot
   std::optional<int16> RainCount;           // hundredths of an inch: the counter at the slot's end
+  // The station's minute of the day of the slot's last record, which the rain count is
+  // of, so that the rain history taken back at a start has it at its own minute.
+  std::optional<int16> LastMinute;
 
   char TempUnit = 'F';          // 'F' or 'C'
   std::string SpeedUnit = "mph";

@@ -24,19 +24,20 @@ constexpr std::array<const char*, 1> MigrationSteps = {
     " hum_out_min INTEGER, hum_out_max INTEGER, hum_out_avg INTEGER,"
     " hum_in_min INTEGER, hum_in_max INTEGER, hum_in_avg INTEGER,"
     " wind_min INTEGER, wind_max INTEGER, wind_avg INTEGER,"
-    " gust INTEGER, gust_dir INTEGER, wind_dir INTEGER, rain INTEGER,"
+    " gust INTEGER, gust_dir INTEGER, wind_dir INTEGER, rain INTEGER, last_minute INTEGER,"
     " temp_unit TEXT NOT NULL, speed_unit TEXT NOT NULL, pressure_unit TEXT NOT NULL,"
     " PRIMARY KEY (year, day, slot)) WITHOUT ROWID",
 };
 
 // The row's columns in the one order that the write binds and the read takes them.
-constexpr std::array<const char*, 30> Columns = {
+constexpr std::array<const char*, 31> Columns = {
     "year",         "day",          "slot",         "utc",          "source",
     "temp_out_min", "temp_out_max", "temp_out_avg", "temp_in_min",  "temp_in_max",
     "temp_in_avg",  "pressure_min", "pressure_max", "pressure_avg", "hum_out_min",
     "hum_out_max",  "hum_out_avg",  "hum_in_min",   "hum_in_max",   "hum_in_avg",
     "wind_min",     "wind_max",     "wind_avg",     "gust",         "gust_dir",
-    "wind_dir",     "rain",         "temp_unit",    "speed_unit",   "pressure_unit",
+    "wind_dir",     "rain",         "last_minute",  "temp_unit",    "speed_unit",
+    "pressure_unit",
 };
 
 // Each column as the pattern has it, '@' standing for the name, joined by commas.
@@ -193,9 +194,10 @@ void Bind(TSqlStatement& stmt, const TArchiveSlot& slot) {
   BindOptional(stmt, 24, slot.GustDir);
   BindOptional(stmt, 25, slot.WindDirAvg);
   BindOptional(stmt, 26, slot.RainCount);
-  stmt.BindText(27, std::string(1, slot.TempUnit));
-  stmt.BindText(28, slot.SpeedUnit);
-  stmt.BindText(29, slot.PressureUnit);
+  BindOptional(stmt, 27, slot.LastMinute);
+  stmt.BindText(28, std::string(1, slot.TempUnit));
+  stmt.BindText(29, slot.SpeedUnit);
+  stmt.BindText(30, slot.PressureUnit);
 }
 
 std::optional<int16> TakeOptional(const TSqlStatement& stmt, int column) {
@@ -229,10 +231,11 @@ TArchiveSlot Take(const TSqlStatement& stmt) {
   slot.GustDir = TakeOptional(stmt, 24);
   slot.WindDirAvg = TakeOptional(stmt, 25);
   slot.RainCount = TakeOptional(stmt, 26);
-  const std::string unit = stmt.ColumnText(27);
+  slot.LastMinute = TakeOptional(stmt, 27);
+  const std::string unit = stmt.ColumnText(28);
   slot.TempUnit = unit.empty() ? 'F' : unit[0];
-  slot.SpeedUnit = stmt.ColumnText(28);
-  slot.PressureUnit = stmt.ColumnText(29);
+  slot.SpeedUnit = stmt.ColumnText(29);
+  slot.PressureUnit = stmt.ColumnText(30);
   return slot;
 }
 }  // namespace

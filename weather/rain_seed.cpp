@@ -27,8 +27,8 @@ bool SeedRainHistory(TWxData& wx, const TArchiveReader& archive, std::string& er
   for (const TArchiveSlot& row : rows) {
     if (!row.RainCount) continue;
     const bool ofToday = row.Year == today.Year && row.DayNumber == today.DayNumber;
-    const int32 minute = (ofToday ? RainSeedDaysBack : 0) * MinutesPerDay + row.Slot * MinutesPerSlot +
-                         (MinutesPerSlot - 1);
+    const int16 ofDay = row.LastMinute.value_or(static_cast<int16>(row.Slot * MinutesPerSlot + MinutesPerSlot - 1));
+    const int32 minute = (ofToday ? RainSeedDaysBack : 0) * MinutesPerDay + ofDay;
     if (minute >= now) continue;  // the slot in progress, or slots ahead of a clock set back
     history.Take(minute, *row.RainCount);
   }

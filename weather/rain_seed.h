@@ -15,8 +15,8 @@ constexpr int RainSeedDaysBack = 1;
 TArchiveDay DayBefore(const TArchiveDay& day);
 
 // Right after the run's first record was taken: rebuilds the rain history from the
-// archive's rows of that day and the day before (each row's rain count stands at its
-// slot's last minute), then the first record. The run's days then count from the day
+// archive's rows of that day and the day before (each row's rain count at the minute of
+// its slot's last record, or the slot's last minute), then the first record. The run's days then count from the day
 // before, so those minutes lie in the run. False, with the reason, when the archive
 // could not be read; the history then holds what was read.
 bool SeedRainHistory(TWxData& wx, const TArchiveReader& archive, std::string& error);

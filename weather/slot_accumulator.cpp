@@ -41,6 +41,7 @@ std::optional<TArchiveSlot> TSlotAccumulator::Take(const TWxData& wx, std::int64
     ++DirCount;
   }
   RainCount = wx.Rain.Value;
+  LastMinute = wx.Time.Value;
   return finished;
 }
 
@@ -75,5 +76,6 @@ TArchiveSlot TSlotAccumulator::Finish(std::int64_t utcSeconds) const {
     slot.WindDirAvg = static_cast<int16>(std::lround(degrees) % static_cast<long>(DegreesPerTurn));
   }
   slot.RainCount = RainCount;
+  slot.LastMinute = LastMinute;
   return slot;
 }

@@ -31,4 +31,5 @@ private:
   double DirCos = 0;
   int32 DirCount = 0;
   int16 RainCount = 0;
+  int16 LastMinute = 0;
 };

@@ -25,7 +25,7 @@ struct TProfileKey {
 constexpr int ProfileKeyCount = 17;
 extern const std::array<TProfileKey, ProfileKeyCount> ProfileKeys;
 
-// The values of every key as the profile holds them, empty where absent.
+// The values of every key as the profile holds them, the key's default where absent.
 struct TProfileKeys {
   std::array<std::string, ProfileKeyCount> Values;
   static TProfileKeys Read(const std::string& path);
@@ -35,7 +35,7 @@ struct TProfileKeys {
 struct TKeyChanges {
   unsigned Uses = 0;  // TKeyUse bits
   // "PersonalBeacon=Shack weather, BeaconInterval=20" in the table's order; a key
-  // taken out of the profile shows as "Key=" (its default).
+  // taken out of the profile shows as "Key=" and its default.
   std::string Text;
   bool Has(TKeyUse use) const { return (Uses & static_cast<unsigned>(use)) != 0; }
 };

@@ -24,7 +24,6 @@ struct TSqliteLibrary {
   decltype(&::sqlite3_column_text) ColumnText;
   decltype(&::sqlite3_errmsg) ErrMsg;
   decltype(&::sqlite3_errstr) ErrStr;
-  decltype(&::sqlite3_errcode) ErrCode;
   decltype(&::sqlite3_extended_errcode) ExtendedErrCode;
   decltype(&::sqlite3_busy_timeout) BusyTimeout;
   decltype(&::sqlite3_db_readonly) DbReadOnly;

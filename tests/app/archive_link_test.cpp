@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/archive_link.h"
+#include "platform/sql_database.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/files.h"
+#include "ui/text_line.h"
 #include "weather/archive_store.h"
 #include "weather/wxdata.h"
 
@@ -112,6 +114,34 @@ TEST_F(ArchiveLinkTest, AFileThatIsNotOursIsToldOnceAndTheDayFilesGoOn) {
   EXPECT_EQ("skelvane: skelvane.sdb: not an SQLite database; running without the archive\n", told);
   EXPECT_EQ(foreign, ReadFile(DefaultArchiveFile));
   EXPECT_FALSE(ReadFile("SET26100.SKV").empty());
+}
+
+TEST_F(ArchiveLinkTest, AWriteThatFailsIsToldOnceAndItsSlotsAreWrittenLater) {
+  TTestPty& station = StationFound(10);
+  Send(station, FirstMinute, 611);  // slots 120 and 121 written
+  ASSERT_EQ(2u, Rows().size());
+  testing::internal::CaptureStderr();
+  {
+    // Another program holds the write lock over three slots' ends.
+    TSqlResult result = TSqlResult::Other;
+    std::string error;
+    auto holder = OpenSqlDatabase(DefaultArchiveFile, TSqlOpenMode::ReadWrite, result, error);
+    ASSERT_TRUE(holder) << error;
+    ASSERT_EQ(TSqlResult::Ok, holder->Exec("BEGIN IMMEDIATE"));
+    Send(station, 611, 626);
+    EXPECT_EQ(2u, Rows().size());
+    EXPECT_EQ(std::string("Archive not written: skelvane.sdb: locked by another program"),
+              Win->StatusLine()->GetText());
+  }
+  Send(station, 626, 631);
+  EXPECT_EQ(std::string("Archive written again."), Win->StatusLine()->GetText());
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("skelvane: skelvane.sdb: locked by another program; slots are kept in memory until it can be written\n"
+            "skelvane: skelvane.sdb: slots are archived again\n",
+            told);
+  const auto rows = Rows();
+  ASSERT_EQ(6u, rows.size());
+  EXPECT_EQ(125, rows.back().Slot);
 }
 
 TEST_F(ArchiveLinkTest, AnEmptyArchiveFileKeyIsNoArchive) {

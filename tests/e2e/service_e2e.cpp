@@ -23,6 +23,7 @@
 #include "tests/e2e/station_run.h"
 #include "tests/platform/http/raw_client.h"
 #include "tests/support/pty.h"
+#include "weather/archive_store.h"
 
 namespace {
 
@@ -395,6 +396,34 @@ TEST_F(ServiceE2E, SighupTakesUpTheBeaconTextTheWebAddressAndTheTncKindAndSaysWh
   EXPECT_TRUE(Said("127.0.0.1:1: the TNC is not there yet", 10000)) << ReadFile(Err);
   EXPECT_EQ(Count(ReadFile(Err), "Web page at"), 1u) << ReadFile(Err);
   EXPECT_EQ(Service->Stop(SIGTERM), 0);
+}
+
+// The service archives each finished slot, and at SIGHUP goes on in the file the
+// profile names now.
+TEST_F(ServiceE2E, ItArchivesEverySlotAndSighupTakesUpANewArchiveFile) {
+  const std::string profile = "[Skelvane]\nCallsign=N0CALL-3\nUnprotoPath=WIDE1-1\nLatitude=4903.50N\n"
+                              "Longitude=07201.75W\nArchiveFile=";
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary) << profile << "first.sdb\n";
+  // A slot a second.
+  StartStation({"--interval-ms", "100", "--speed", "300"});
+  StartService(Station->Path(), "/nonexistent/com2");
+  const auto rows = [&](const std::string& name) {
+    std::string error;
+    std::vector<TArchiveSlot> out;
+    auto reader = OpenArchiveForReading(Dir.Path() + "/" + name, error);
+    if (reader) reader->SlotsBetween({0, 0}, {9999, 365}, out, error);
+    return out.size();
+  };
+  ASSERT_TRUE(WaitFor(30000, [&] { return rows("first.sdb") >= 2; })) << ReadFile(Err);
+  std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary) << profile << "second.sdb\n";
+  ASSERT_EQ(kill(Service->Pid(), SIGHUP), 0);
+  ASSERT_TRUE(Said("SKELVANE.INI: took ArchiveFile=second.sdb\n", 10000)) << ReadFile(Err);
+  const size_t kept = rows("first.sdb");
+  ASSERT_TRUE(WaitFor(30000, [&] { return rows("second.sdb") >= 2; })) << ReadFile(Err);
+  EXPECT_EQ(kept, rows("first.sdb"));
+  EXPECT_EQ(Service->Stop(SIGTERM), 0);
+  EXPECT_EQ(Count(ReadFile(Err), "without the archive"), 0u) << ReadFile(Err);
+  EXPECT_EQ(Count(ReadFile(Err), "kept in memory"), 0u) << ReadFile(Err);
 }
 
 TEST_F(ServiceE2E, ASecondInstanceIsNeverReadyAndTheFirstTellsItsLinksItsLastRecordAndItsStop) {

@@ -45,6 +45,10 @@ TEST(ServiceReload, EveryKeyOfTheProfileIsComparedAndWhatChangedIsNamedWithWhatI
       {base + "AprsIsServer=rotate.aprs2.net:14580\nAprsIsPasscode=12345\nAprsIsInterval=10\n",
        "AprsIsServer=rotate.aprs2.net:14580, AprsIsPasscode=(changed), AprsIsInterval=10", uses({TKeyUse::AprsIs})},
       {base + "AprsIsLogin=CW1234\n", "AprsIsLogin=CW1234", uses({TKeyUse::AprsIs})},
+      // Absent is the default file; empty is no archive, and a change too.
+      {base + "ArchiveFile=\n", "ArchiveFile=", uses({TKeyUse::Archive})},
+      {base + "ArchiveFile=skelvane.sdb\n", "", 0},
+      {base + "ArchiveFile=/srv/wx/station.sdb\n", "ArchiveFile=/srv/wx/station.sdb", uses({TKeyUse::Archive})},
   };
   std::ofstream(path, std::ios::binary) << base;
   const TProfileKeys before = TProfileKeys::Read(path);

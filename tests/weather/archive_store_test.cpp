@@ -34,6 +34,7 @@ TArchiveSlot FullSlot(int16 year, int16 day, int16 slot) {
   s.GustDir = 270;
   s.WindDirAvg = 265;
   s.RainCount = 1234;
+  s.LastMinute = static_cast<int16>(slot * 5 + 3);
   s.TempUnit = 'C';
   s.SpeedUnit = "km/h";
   s.PressureUnit = "hPa";
@@ -60,6 +61,7 @@ void ExpectSame(const TArchiveSlot& want, const TArchiveSlot& got) {
   EXPECT_EQ(one(want.GustDir), one(got.GustDir));
   EXPECT_EQ(one(want.WindDirAvg), one(got.WindDirAvg));
   EXPECT_EQ(one(want.RainCount), one(got.RainCount));
+  EXPECT_EQ(one(want.LastMinute), one(got.LastMinute));
   EXPECT_EQ(want.TempUnit, got.TempUnit);
   EXPECT_EQ(want.SpeedUnit, got.SpeedUnit);
   EXPECT_EQ(want.PressureUnit, got.PressureUnit);
@@ -72,6 +74,13 @@ std::unique_ptr<TArchiveStore> OpenForWriting(const std::string& path = ArchiveN
   EXPECT_TRUE(store) << error;
   EXPECT_EQ(TArchiveFault::None, fault);
   return store;
+}
+
+void WriteOneSlot() {
+  auto store = OpenForWriting();
+  ASSERT_TRUE(store);
+  std::string error;
+  ASSERT_EQ(TArchiveFault::None, store->Put(FullSlot(2026, 1, 1), error)) << error;
 }
 
 std::vector<TArchiveSlot> All(const TArchiveReader& reader) {
@@ -235,12 +244,7 @@ TEST(ArchiveStore, AFileThatIsNotOursIsRefusedAndLeftAsItWas) {
 
 TEST(ArchiveStore, AnArchiveAnotherProgramHoldsIsToldLockedAndLeftAsItWas) {
   TScratchDir dir;
-  {
-    auto store = OpenForWriting();
-    ASSERT_TRUE(store);
-    std::string error;
-    ASSERT_EQ(TArchiveFault::None, store->Put(FullSlot(2026, 1, 1), error)) << error;
-  }
+  WriteOneSlot();
   auto holder = RawDatabase(ArchiveName);
   ASSERT_EQ(TSqlResult::Ok, holder->Exec("BEGIN IMMEDIATE")) << holder->ErrorText();
   const std::string before = ReadFile(ArchiveName);
@@ -259,12 +263,7 @@ TEST(ArchiveStore, AnArchiveAnotherProgramHoldsIsToldLockedAndLeftAsItWas) {
 TEST(ArchiveStore, AReadOnlyArchiveIsRefusedForWriting) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes a read-only file";
   TScratchDir dir;
-  {
-    auto store = OpenForWriting();
-    ASSERT_TRUE(store);
-    std::string error;
-    ASSERT_EQ(TArchiveFault::None, store->Put(FullSlot(2026, 1, 1), error)) << error;
-  }
+  WriteOneSlot();
   ASSERT_EQ(0, chmod(ArchiveName, 0444));
   const std::string before = ReadFile(ArchiveName);
   TArchiveFault fault = TArchiveFault::None;
