@@ -8,6 +8,7 @@
 #include "app/archive_link.h"
 #include "app/aprs_is_link.h"
 #include "app/busy_guard.h"
+#include "app/climate_reports.h"
 #include "app/com_ports.h"
 #include "app/command_tnc.h"
 #include "app/graph_set.h"
@@ -22,6 +23,7 @@
 #include "aprs/tnc_choice.h"
 #include "aprs/tnc_kind_dialog.h"
 #include "platform/application.h"
+#include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/dir_lock.h"
 #include "platform/metrics.h"
@@ -31,6 +33,7 @@
 #include "serial/port_mask.h"
 #include "ui/readout_panel.h"
 #include "ui/text_line.h"
+#include "weather/archive_calendar.h"
 #include "weather/wxdata.h"
 #include "web/station_view.h"
 
@@ -70,6 +73,8 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Web_ = std::make_unique<TWebLink>([this] { return View(); });
   AprsIs_ = std::make_unique<TAprsIsLink>(this, *WxData_, *Watch, *StatusLine_);
   Watch->SetExtraLine([this] { return AprsIs_->StatusText(); });
+  Climate_ = std::make_unique<TClimateReports>(
+      *this, [this] { return Archive_->Reader(); }, [this] { return ReportStation(); });
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -291,6 +296,7 @@ void TStationWindow::EvCommand(int id) {
   switch (id) {
     case CM_FILEOPEN: OnOpen(); break;
     case CM_FILESAVE: OnSave(); break;
+    case CM_CLIMATEREPORT: OnClimateReport(); break;
     case CM_HELPABOUT: OnAbout(); break;
     case CM_GRAPHPRESSURE:
     case CM_GRAPHOUTDOOR:
@@ -332,6 +338,25 @@ void TStationWindow::OnTncKind() {
 }
 
 // The link is taken up anew with what was written, or ends when the server was emptied.
+TReportStation TStationWindow::ReportStation() const {
+  const TAprsConfig* config = Config();
+  if (!config) return ProfileReportStation(ProfilePathIn(""));  // no TNC yet
+  return {config->Callsign, std::string(config->Latitude) + " " + config->Longitude};
+}
+
+// At the station's month; before its first record, at the computer's.
+void TStationWindow::OnClimateReport() {
+  const TWxData& wx = *WxData_;
+  if (wx.Year.Value > 0) {
+    const TCalendarDate today = DateOf({wx.Year.Value, wx.Date.Value});
+    Climate_->Open(today.Year, today.Month);
+    return;
+  }
+  const TLocalTime now = GetLocalTime();
+  const int year = now.YearsSince1900 + 1900;
+  Climate_->Open(year, DateOf({static_cast<int16>(year), static_cast<int16>(now.YearDay)}).Month);
+}
+
 void TStationWindow::OnAprsIs() {
   if (EditAprsIs(this)) AprsIs_->Start(ProfilePathIn(""));
 }
@@ -431,6 +456,8 @@ TStationView TStationWindow::View() const {
   view.Feed = Feed_.State();
   view.LastRecordTime = Feed_.LastRecordTime();
   view.AprsIs = AprsIs_->View();
+  view.Station = ReportStation();
+  view.Archive = Archive_->Reader();
   return view;
 }
 

@@ -20,6 +20,7 @@ class TGraphSet;
 class TPortWatch;
 class TReadoutPanel;
 class TArchiveLink;
+class TClimateReports;
 class TStationLink;
 class TTextLine;
 class TTncLink;
@@ -29,6 +30,7 @@ struct TTncSurroundings;
 class TWebLink;
 class TWxData;
 struct TStationView;
+struct TReportStation;
 
 // What the tick seeks: the station first, then the TNC; then both links run. Unattended,
 // a station search that gave up waits a little and begins again.
@@ -72,6 +74,7 @@ public:
   TWebLink& Web() const { return *Web_; }
   TAprsIsLink& AprsIs() const { return *AprsIs_; }
   TArchiveLink& Archive() const { return *Archive_; }
+  TClimateReports& ClimateReports() const { return *Climate_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;
@@ -116,6 +119,9 @@ private:
   void OnUserData();
   void OnTncKind();
   void OnAprsIs();
+  void OnClimateReport();
+  // The name and position the reports carry, from the station values.
+  TReportStation ReportStation() const;
 
   TScanState ScanState_ = Running;
   int16 PortsLeft_ = 0;  // open ports not known as the station's
@@ -141,4 +147,5 @@ private:
   std::unique_ptr<TTncChoice> Choice_;  // read at set-up, and after the TNC kind dialog
   std::unique_ptr<TWebLink> Web_;       // serves from set-up to destruction
   std::unique_ptr<TAprsIsLink> AprsIs_;  // reports to the internet, from set-up to destruction
+  std::unique_ptr<TClimateReports> Climate_;  // File / Climate report...
 };

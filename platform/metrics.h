@@ -10,5 +10,8 @@ struct TDialogUnits {
   int y = 16;  // vertical base unit: 8 dialog units
 };
 TDialogUnits GetDialogBaseUnits();
+// Dialog units per base unit, across and down.
+constexpr int DuPerBaseUnitX = 4;
+constexpr int DuPerBaseUnitY = 8;
 // Height of the system font's character cell in pixels.
 int SystemFontHeight();

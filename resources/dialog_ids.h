@@ -40,3 +40,11 @@ enum TAprsIsControl : int {
   IDC_APRSISPASSCODE = 720,
   IDC_APRSISINTERVAL = 730,
 };
+
+// "ClimateDialog"
+enum TClimateControl : int {
+  IDC_PREVMONTH = 800,
+  IDC_REPORTMONTH = 810,
+  IDC_SHOWMONTH = 820,
+  IDC_NEXTMONTH = 830,
+};

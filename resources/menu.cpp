@@ -7,7 +7,10 @@ const TMenuTemplate MainMenu{
     "MainMenu",
     {
         {"&File", 0, MF_POPUP,
-         {{"&Open", CM_FILEOPEN, 0, {}}, {"&Save", CM_FILESAVE, 0, {}}, {"E&xit", CM_EXIT, 0, {}}}},
+         {{"&Open", CM_FILEOPEN, 0, {}},
+          {"&Save", CM_FILESAVE, 0, {}},
+          {"&Climate report...", CM_CLIMATEREPORT, 0, {}},
+          {"E&xit", CM_EXIT, 0, {}}}},
         {"&Graphs", 0, MF_POPUP,
          {{"&Pressure", CM_GRAPHPRESSURE, 0, {}},
           {"&Outdoor Temp", CM_GRAPHOUTDOOR, 0, {}},

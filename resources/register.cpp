@@ -8,6 +8,7 @@ void RegisterSkelvaneIcon();
 void RegisterAprsDialogs();
 void RegisterTncKindDialog();
 void RegisterAprsIsDialog();
+void RegisterClimateDialog();
 
 void RegisterSkelvaneResources() {
   static bool done = false;
@@ -20,4 +21,5 @@ void RegisterSkelvaneResources() {
   RegisterAprsDialogs();
   RegisterTncKindDialog();
   RegisterAprsIsDialog();
+  RegisterClimateDialog();
 }

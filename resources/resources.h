@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's resources: the menu "MainMenu", the dialogs "HelpAboutDialog",
-// "GraphDialog", "GetAPRSInfoDialog", "APRSBeaconDialog", "TncKindDialog" and "AprsIsDialog", and the icon
+// "GraphDialog", "GetAPRSInfoDialog", "APRSBeaconDialog", "TncKindDialog", "AprsIsDialog" and "ClimateDialog", and the icon
 // "SkelvaneIcon". Registered once at start-up.
 #pragma once
 
 // Menu command ids.
 constexpr int CM_FILEOPEN = 102;
 constexpr int CM_FILESAVE = 101;
+constexpr int CM_CLIMATEREPORT = 103;
 constexpr int CM_EXIT = 24340;
 constexpr int CM_GRAPHPRESSURE = 204;
 constexpr int CM_GRAPHOUTDOOR = 201;

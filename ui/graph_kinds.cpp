@@ -8,8 +8,6 @@ namespace {
 // The graph's size in dialog units; a base unit is 4 dialog units across and 8 down.
 constexpr int GraphWidthDu = 320;
 constexpr int GraphHeightDu = 140;
-constexpr int DuPerBaseUnitX = 4;
-constexpr int DuPerBaseUnitY = 8;
 
 }  // namespace
 

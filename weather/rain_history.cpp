@@ -3,19 +3,11 @@
 
 #include <algorithm>
 
+#include "weather/rain_count.h"
+
 namespace {
 constexpr int32 MinutesPerHour = 60;
 constexpr int32 MostRain = 32767;  // what an int16 figure holds
-// The count's 16 bits wrap from 65535 to 0: a fall whose rise through the top is at
-// most this many hundredths (10 inches between two records) is that wrap.
-constexpr uint16 MostWrapRise = 1000;
-
-// The rain from one count to the next.
-int32 Rise(uint16 last, uint16 count) {
-  const uint16 rise = static_cast<uint16>(count - last);
-  if (count >= last || rise <= MostWrapRise) return rise;
-  return count;  // a reset: it counts from 0
-}
 }  // namespace
 
 TRainHistory::TRainHistory() {
@@ -26,7 +18,7 @@ TRainHistory::TRainHistory() {
 void TRainHistory::Take(int32 minute, int16 count) {
   if (minute < 0) return;
   const uint16 c = static_cast<uint16>(count);
-  if (Now >= 0) NowTotal += Rise(LastCount, c);
+  if (Now >= 0) NowTotal += RainRise(LastCount, c);
   if (minute < Now) std::replace_if(Stamp, Stamp + Minutes, [minute](int32 s) { return s > minute; }, -1);
   Stamp[minute % Minutes] = minute;
   Total[minute % Minutes] = NowTotal;

@@ -140,6 +140,7 @@ std::string PageHtml(const TStationView& view) {
   const std::string last = LastRecordText(wx);
   std::string out = PageHead;
   out += "<body data-polls=\"0\" data-last-record=\"" + MarkupText(last) + "\">\n<h1>Skelvane weather station</h1>\n";
+  if (view.Archive) out += "<p><a id=\"history\" href=\"/history\">History: the month and the year</a></p>\n";
   out += "<div class=\"readouts\">\n";
   for (int n = 0; n < TReadoutPanel::Count; ++n) {
     const int i = ReadoutInPanelOrder(n);

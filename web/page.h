@@ -12,6 +12,7 @@
 //   graph-<kind>     the <img> of today's graph: pressure, outdoor, indoor, wind
 //   frames-sent      <ol> of the last frames sent, newest first, one <li> each
 //   frames-heard     <ol> of the last frames heard, newest first
+//   history          the link to /history, while the archive is on
 // The page polls /now.json every 2 seconds and updates these in place; body's
 // data-polls counts the answers it took, data-last-record is the last record seen.
 // When the last record changes the graphs are fetched again.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/graph_kinds.h"
+#include "web/archive_routes.h"
 #include "weather/wxdata.h"
 #include "web/graph_svg.h"
 #include "web/metrics_text.h"
@@ -12,13 +13,20 @@
 #include "web/station_view.h"
 
 namespace {
-constexpr int HttpOk = 200;
-constexpr int HttpNotFound = 404;
-constexpr int HttpBadMethod = 405;
 constexpr const char GraphPrefix[] = "/graph/";
 constexpr const char GraphSuffix[] = ".svg";
 
-THttpReply Reply(int status, const char* type, std::string body) {
+THttpReply Graph(const std::string& path, const THttpRequest& request, const TStationView& view) {
+  const std::string day = request.Arg ? request.Arg("day") : std::string();
+  if (!day.empty() && day != "today" && day != "yesterday") return NotFound();
+  const TDaySet& set = day == "yesterday" ? view.Wx->Yesterday : view.Wx->Today;
+  for (const TGraphKind& kind : GraphKinds)
+    if (path == std::string(GraphPrefix) + kind.Name + GraphSuffix) return MakeReply(HttpOk, SvgType, GraphSvg(kind, set));
+  return NotFound();
+}
+}  // namespace
+
+THttpReply MakeReply(int status, const char* type, std::string body) {
   THttpReply r;
   r.Status = status;
   r.ContentType = type;
@@ -26,26 +34,17 @@ THttpReply Reply(int status, const char* type, std::string body) {
   return r;
 }
 
-THttpReply NotFound() { return Reply(HttpNotFound, PlainType, "Not found\n"); }
-
-THttpReply Graph(const std::string& path, const THttpRequest& request, const TStationView& view) {
-  const std::string day = request.Arg ? request.Arg("day") : std::string();
-  if (!day.empty() && day != "today" && day != "yesterday") return NotFound();
-  const TDaySet& set = day == "yesterday" ? view.Wx->Yesterday : view.Wx->Today;
-  for (const TGraphKind& kind : GraphKinds)
-    if (path == std::string(GraphPrefix) + kind.Name + GraphSuffix) return Reply(HttpOk, SvgType, GraphSvg(kind, set));
-  return NotFound();
-}
-}  // namespace
+THttpReply NotFound() { return MakeReply(HttpNotFound, PlainType, "Not found\n"); }
 
 THttpReply Route(const THttpRequest& request, const TStationView& view) {
-  if (request.Method == THttpMethod::Other) return Reply(HttpBadMethod, PlainType, "Method not allowed\n");
+  if (request.Method == THttpMethod::Other) return MakeReply(HttpBadMethod, PlainType, "Method not allowed\n");
   const std::string& path = request.Path;
-  if (path == "/") return Reply(HttpOk, HtmlType, PageHtml(view));
-  if (path == "/now.json") return Reply(HttpOk, JsonType, NowJson(view));
-  if (path == "/today.json") return Reply(HttpOk, JsonType, DayJson(*view.Wx, view.Wx->Today, "today"));
-  if (path == "/yesterday.json") return Reply(HttpOk, JsonType, DayJson(*view.Wx, view.Wx->Yesterday, "yesterday"));
-  if (path == "/metrics") return Reply(HttpOk, MetricsType, MetricsText(view));
+  if (path == "/") return MakeReply(HttpOk, HtmlType, PageHtml(view));
+  if (path == "/now.json") return MakeReply(HttpOk, JsonType, NowJson(view));
+  if (path == "/today.json") return MakeReply(HttpOk, JsonType, DayJson(*view.Wx, view.Wx->Today, "today"));
+  if (path == "/yesterday.json") return MakeReply(HttpOk, JsonType, DayJson(*view.Wx, view.Wx->Yesterday, "yesterday"));
+  if (path == "/metrics") return MakeReply(HttpOk, MetricsType, MetricsText(view));
   if (path.starts_with(GraphPrefix)) return Graph(path, request, view);
+  if (IsArchivePath(path)) return ArchiveRoute(request, view);
   return NotFound();
 }

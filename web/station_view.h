@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "weather/climate_report.h"
 
+class TArchiveReader;
 class TWxData;
 
 // The station's minute when a frame was sent or heard (-1: before the first record).
@@ -60,4 +62,6 @@ struct TStationView {
   TFeedState Feed = TFeedState::Waiting;
   std::int64_t LastRecordTime = 0;  // the computer's time of the last record, s since 1970; 0: none
   TAprsIsView AprsIs;
+  const TArchiveReader* Archive = nullptr;  // not owned; null while the archive is off
+  TReportStation Station;                   // the name and position the reports carry
 };
