@@ -150,20 +150,22 @@ class StationPage(unittest.TestCase):
         self.wait_first_record()
         self.browser.get(self.base + "/")
         # Between two records the page and /now.json agree on every reading's text: the
-        # count of records taken tells that none came in meanwhile.
+        # count of records taken tells that none came in meanwhile. The status line may
+        # change between the two without a record (the archive's import at a slot's end).
         for _ in range(20):
             before = self.records_taken()
             self.browser.refresh()
             shown = self.shown_readings()
+            status = self.browser.find_element("id", "status").text
             after = self.fetch_json("/now.json")
-            if self.records_taken() == before:
+            if self.records_taken() == before and status == after["status"]:
                 break
         self.assertEqual(len(shown), 12)
         for name, reading in after["readings"].items():
             self.assertEqual(shown[name], reading["text"], name)
             label = self.browser.find_element("css selector", "#readout-%s .label" % name).text
             self.assertEqual(label, reading["label"], name)
-        self.assertEqual(self.browser.find_element("id", "status").text, after["status"])
+        self.assertEqual(status, after["status"])
 
     def test_four_graphs_with_bars(self):
         self.wait_first_record()
