@@ -12,6 +12,7 @@
 #include "app/graph_set.h"
 #include "app/kiss_tnc.h"
 #include "app/kiss_wire.h"
+#include "app/mqtt_link.h"
 #include "app/port_watch.h"
 #include "app/station_link.h"
 #include "app/tnc_search.h"
@@ -67,7 +68,11 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Choice_ = std::make_unique<TTncChoice>();
   Web_ = std::make_unique<TWebLink>([this] { return View(); });
   AprsIs_ = std::make_unique<TAprsIsLink>(this, *WxData_, *Watch, *StatusLine_);
-  Watch->SetExtraLine([this] { return AprsIs_->StatusText(); });
+  Mqtt_ = std::make_unique<TMqttLink>([this] { return View(); });
+  Watch->SetExtraLine([this] {
+    const std::string aprsIs = AprsIs_->StatusText(), mqtt = Mqtt_->StatusText();
+    return aprsIs.empty() || mqtt.empty() ? aprsIs + mqtt : aprsIs + "; " + mqtt;
+  });
 }
 
 void TStationWindow::GetWindowClass(TWindowClass& wc) {
@@ -80,6 +85,7 @@ TStationWindow::~TStationWindow() {
   // No request may look at what goes next.
   Web_.reset();
   AprsIs_.reset();
+  Mqtt_.reset();
   if (!Station_->SaveAtEnd()) SetExitCode(1);
   // The dialogs and lines go while the window's peer and the day they show still exist.
   Graphs_.reset();
@@ -113,6 +119,7 @@ void TStationWindow::SetupWindow() {
   if (!LockDirectory()) return;
   Web_->Start(ProfilePathIn(""));
   AprsIs_->Start(ProfilePathIn(""));
+  Mqtt_->Start(ProfilePathIn(""));
   *Choice_ = ReadTncChoice(ProfilePathIn(""));
   const uint16 mask = FreePorts();
   if (mask == 0) {
@@ -173,6 +180,7 @@ void TStationWindow::OnTimer() {
   Station_->Watch(ScanState_ == Running);
   Web_->Poll();
   AprsIs_->Tick();
+  Mqtt_->Tick();
   if (TickBusy_) return;
   TBusyGuard busy(TickBusy_);
 
@@ -427,6 +435,7 @@ TStationView TStationWindow::View() const {
   view.Feed = Feed_.State();
   view.LastRecordTime = Feed_.LastRecordTime();
   view.AprsIs = AprsIs_->View();
+  if (Mqtt_) view.Mqtt = Mqtt_->View();
   return view;
 }
 

@@ -12,6 +12,7 @@
 
 class TAirSchedule;
 class TAprsIsLink;
+class TMqttLink;
 class TAprsConfig;
 class TComPorts;
 class TCommandTnc;
@@ -70,6 +71,7 @@ public:
   TStationView View() const;
   TWebLink& Web() const { return *Web_; }
   TAprsIsLink& AprsIs() const { return *AprsIs_; }
+  TMqttLink& Mqtt() const { return *Mqtt_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;
@@ -138,4 +140,5 @@ private:
   std::unique_ptr<TTncChoice> Choice_;  // read at set-up, and after the TNC kind dialog
   std::unique_ptr<TWebLink> Web_;       // serves from set-up to destruction
   std::unique_ptr<TAprsIsLink> AprsIs_;  // reports to the internet, from set-up to destruction
+  std::unique_ptr<TMqttLink> Mqtt_;      // the readings to an MQTT broker, likewise
 };

@@ -68,9 +68,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The service unit's reload runs /bin/kill, which a minimal Debian root lacks; the web
-# page's server library and the name resolver's are loaded at run time, so shlibdeps
+# page's server library, the MQTT client's and the name resolver's are loaded at run time, so shlibdeps
 # does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "procps, libmicrohttpd12, libc-ares2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "procps, libmicrohttpd12, libc-ares2, libmosquitto1")
 # Not libraries, so not found by shlibdeps: the metric-compatible face the window's
 # layout is measured in, the sans face fontconfig gives for the readouts (without it a
 # machine that has only Liberation gets its monospaced face), and what the demo uses

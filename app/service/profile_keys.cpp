@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/service/profile_keys.h"
 
+#include <algorithm>
+
 #include "app/web_link.h"
 #include "aprs/aprs_config.h"
 #include "aprs/aprs_is_choice.h"
+#include "aprs/mqtt_choice.h"
 #include "aprs/tnc_choice.h"
 #include "platform/profile.h"
 
 namespace {
-// Room for the longest value of any key (a KISS port's or an APRS-IS server's host name).
-constexpr int ValueBytes = KissPortSize > AprsIsServerSize ? KissPortSize : AprsIsServerSize;
+// Room for the longest value of any key (a host name, an MQTT topic or CA file).
+constexpr int ValueBytes = std::max({KissPortSize, AprsIsServerSize, MqttValueSize});
 }  // namespace
 
 const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
@@ -29,6 +32,13 @@ const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
     {AprsIsLoginKey, TKeyUse::AprsIs},
     {AprsIsPasscodeKey, TKeyUse::AprsIs, true},
     {AprsIsIntervalKey, TKeyUse::AprsIs},
+    {MqttBrokerKey, TKeyUse::Mqtt},
+    {MqttUserKey, TKeyUse::Mqtt},
+    {MqttPasswordKey, TKeyUse::Mqtt, true},
+    {MqttTopicKey, TKeyUse::Mqtt},
+    {MqttTlsKey, TKeyUse::Mqtt},
+    {MqttDiscoveryKey, TKeyUse::Mqtt},
+    {MqttDiscoveryPrefixKey, TKeyUse::Mqtt},
 }};
 
 TProfileKeys TProfileKeys::Read(const std::string& path) {

@@ -12,6 +12,7 @@ enum class TKeyUse : unsigned {
   TncKind = 4,  // the TNC chosen anew, as the TNC kind dialog does
   WebPage = 8,  // the page opened again at its new address
   AprsIs = 16,  // the APRS-IS link taken up anew
+  Mqtt = 32,    // the MQTT link taken up anew
 };
 
 struct TProfileKey {
@@ -20,7 +21,7 @@ struct TProfileKey {
   bool Secret = false;  // its value is never in a line: a change shows as "Key=(changed)"
 };
 
-constexpr int ProfileKeyCount = 16;
+constexpr int ProfileKeyCount = 23;
 extern const std::array<TProfileKey, ProfileKeyCount> ProfileKeys;
 
 // The values of every key as the profile holds them, empty where absent.
