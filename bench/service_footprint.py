@@ -6,16 +6,19 @@ Each run starts the station simulator at one record a second on COM1 and the TNC
 simulator on COM2 (COM3 and COM4 absent), in a scratch directory with a profile that
 matches the TNC, so that once settled the TNC sits in converse mode; or the floor, a
 C++ program on the same runtime that sleeps; or the service again with its web page
-open on the loopback and no client (HttpAddress=127.0.0.1:0). No display. After the
+open on the loopback and no client (HttpAddress=127.0.0.1:0); or the service again
+publishing to a Mosquitto broker on the loopback that the run starts (MqttBroker). No display. After the
 settling time the process is measured from outside through /proc; every figure is the
 median of the runs. The budgets are printed beside the figures: the service's against
-the floor, and the web page's against the same service without it.
+the floor, and the web page's and the broker's against the same service without them.
 
     bench/service_footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
 """
 import argparse
 import os
+import socket
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -33,6 +36,29 @@ WEB_BUDGET = {
     "CPU (s per 30 s)": ("unchanged", ""),
 }
 WEB = "skelvaned+web"
+MQTT_BUDGET = {
+    "resident (kB)": ("above the service without it at most", 512),
+    # The keepalive's ping every 60 s and its answer.
+    "wake-ups /s": ("above the service without it at most", 0.05),
+}
+MQTT = "skelvaned+mqtt"
+
+
+def start_broker(procs, work):
+    """Debian's broker on a free loopback port, with a configuration of the run's own."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    conf = os.path.join(work, "broker.conf")
+    with open(conf, "w") as f:
+        f.write(f"user root\npersistence false\nlistener {port} 127.0.0.1\nallow_anonymous true\n")
+    procs.start(["/usr/sbin/mosquitto", "-c", conf], stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        with socket.socket() as s:
+            if s.connect_ex(("127.0.0.1", port)) == 0:
+                return port
+        time.sleep(0.1)
+    raise RuntimeError("the broker did not start")
 
 
 def one_run(subject, build, settle, seconds):
@@ -44,11 +70,15 @@ def measure(subject, build, settle, seconds, work):
     procs = footprint.Processes()
     try:
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        if subject in ("skelvaned", WEB):
+        if subject in ("skelvaned", WEB, MQTT):
             env.update(footprint.start_simulators(procs, build, work))
             if subject == WEB:
                 with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
                     f.write("HttpAddress=127.0.0.1:0\n")
+            if subject == MQTT:
+                port = start_broker(procs, work)
+                with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
+                    f.write(f"MqttBroker=127.0.0.1:{port}\n")
             args = [os.path.join(build, "skelvaned")]
         else:
             args = [os.path.join(build, "bench", "skelvane-sleeper")]
@@ -82,6 +112,8 @@ def measure(subject, build, settle, seconds, work):
                 raise RuntimeError(f"skelvaned did not find the TNC: {said}")
             if subject == WEB and "Web page at" not in said:
                 raise RuntimeError(f"skelvaned did not open its web page: {said}")
+            if subject == MQTT and ": connected; publishing under" not in said:
+                raise RuntimeError(f"skelvaned did not reach its broker: {said}")
         return figures
     finally:
         procs.stop()
@@ -105,9 +137,10 @@ def main():
     def note(budgets):
         return lambda key: " ".join(str(v) for v in budgets[key]).strip() if key in budgets else ""
 
-    results = footprint.collect(("skelvaned", "floor", WEB), one_run, build, args)
+    results = footprint.collect(("skelvaned", "floor", WEB, MQTT), one_run, build, args)
     footprint.table(results, ("skelvaned", "floor"), ("skelvaned", "floor"), args, note(BUDGET))
     footprint.table(results, (WEB, "skelvaned"), ("with web", "without"), args, note(WEB_BUDGET))
+    footprint.table(results, (MQTT, "skelvaned"), ("with MQTT", "without"), args, note(MQTT_BUDGET))
 
 if __name__ == "__main__":
     main()

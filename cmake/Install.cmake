@@ -36,6 +36,8 @@ install(FILES packaging/skelvane.service DESTINATION ${SKELVANE_SYSTEMD_UNIT_DIR
 # Not in effect until the operator copies it into /etc/systemd/system/skelvane.service.d/.
 install(FILES packaging/skelvane-aprs-is.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/examples
         RENAME aprs-is.conf)
+install(FILES packaging/skelvane-mqtt-lan.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/examples
+        RENAME mqtt-lan.conf)
 install(FILES packaging/skelvane.sysusers DESTINATION ${SKELVANE_SYSUSERS_DIR} RENAME skelvane.conf)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst
     ${CMAKE_CURRENT_SOURCE_DIR}/packaging/prerm ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postrm)

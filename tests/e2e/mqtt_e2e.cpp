@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Brokers, MqttFaultE2E, ::testing::ValuesIn(FaultRows),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // TLS with the broker's own CA: connected by name, the certificate checked against it.
-TEST(MqttTlsE2E, TlsBrokerWithItsCaAndAPasswordTakesTheStation) {
+TEST(MqttTlsE2E, TlsBrokerWithItsCaTakesTheStationByName) {
   TRun run;
   TBrokerFiles files(run.Dir.Path());
   ASSERT_NO_FATAL_FAILURE(files.MakeCerts());
