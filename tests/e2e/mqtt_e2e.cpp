@@ -484,3 +484,21 @@ TEST(MqttPasswordE2E, TheRightPasswordConnectsAndIsNeverTold) {
 }
 
 }  // namespace
+
+namespace {
+// The service takes the keys up at SIGHUP: a broker named afterwards is reached.
+TEST(MqttReloadE2E, SighupTakesUpABrokerNamedAfterTheStart) {
+  TRun run;
+  TBroker broker(run.Dir.Path(), TBrokerKind::Anonymous);
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  run.Start(TProgram::Service, Profile(""));
+  ASSERT_TRUE(WaitFor(20000, [&] { return run.Said().find("found the weather station") != std::string::npos; }))
+      << run.Said();
+  std::ofstream(run.Dir.Path() + "/SKELVANE.INI", std::ios::app)
+      << "MqttBroker=127.0.0.1:" << broker.Port() << "\nMqttTopic=club/wx7\n";
+  kill(run.Program->Pid(), SIGHUP);
+  EXPECT_TRUE(WaitFor(20000, [&] { return run.Said().find("connected; publishing under club/wx7") != std::string::npos; }))
+      << run.Said();
+  run.ExpectEndsOnTerm();
+}
+}  // namespace
