@@ -23,8 +23,6 @@
 #include "tests/e2e/station_run.h"
 #include "tests/support/files.h"
 #include "tests/support/pty.h"
-#include "weather/text_stream.h"
-#include "weather/wxdata.h"
 
 namespace {
 
@@ -316,22 +314,10 @@ TEST_P(MqttE2E, DiscoveryAndStateReachTheBrokerAndTheWillTellsASuddenDeath) {
   const size_t states = sub.On(state).size();
   ASSERT_TRUE(WaitFor(25000, [&] { return sub.On(state).size() > states; })) << sub.Text();
   std::this_thread::sleep_for(std::chrono::seconds(11));  // one more, should a record have waited for it
-  const std::vector<std::string> sent = Lines(ReadFile(run.StationLog));
-  FirstRecord = 1;
-  TWxData wx;
-  for (size_t i = 1; i < sent.size(); ++i) wx.Ingest(sent[i].c_str());  // the search reads the first
   std::map<std::string, std::string> f = Fields(sub.On(state).back(), run.Dir.Path());
   ASSERT_FALSE(f.empty()) << sub.On(state).back();
-  const std::pair<const char*, const TReading*> readings[] = {
-      {"TTempO", &wx.TempO}, {"TTempI", &wx.TempI}, {"THumO", &wx.HumO}, {"THumI", &wx.HumI},
-      {"TPres", &wx.Pres},   {"TWindS", &wx.WindS}, {"TWindD", &wx.WindD}, {"TGustS", &wx.GustS}, {"TGustD", &wx.GustD},
-      {"TRain", &wx.Rain},   {"TTime", &wx.Time},   {"TDate", &wx.Date}};
-  for (const auto& [name, reading] : readings) {
-    char buf[32];
-    TTextStream os(buf, sizeof buf);
-    reading->Print(os);
-    EXPECT_EQ(f[std::string("readings.") + name + ".text"], os.Str()) << name << " in " << sub.On(state).back();
-  }
+  for (const auto& [name, text] : PanelTexts(Lines(ReadFile(run.StationLog))))
+    EXPECT_EQ(f["readings." + name + ".text"], text) << name << " in " << sub.On(state).back();
   EXPECT_FALSE(f["readings.TTempO.value"].empty());
   EXPECT_EQ(f["readings.TTempO.unit"], "F");
 
