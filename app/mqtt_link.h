@@ -6,8 +6,8 @@
 // availability (online; offline as the will and at a clean stop), the day's summary
 // line, each report or beacon sent on the air, and Home Assistant's discovery configs
 // (again whenever Home Assistant says it has started). Nothing here waits: the client
-// is served by the backend's loop, and what the broker cannot take is the client's to
-// drop.
+// is served by the backend's loop; what a broker that stops reading leaves queued is
+// bounded by the keepalive, which gives such a broker up within two of its periods.
 #pragma once
 #include <cstdint>
 #include <functional>
