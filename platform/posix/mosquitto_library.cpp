@@ -21,9 +21,8 @@ bool Load() {
   FindSymbol(handle, "mosquitto_destroy", Loaded.Destroy, missing);
   FindSymbol(handle, "mosquitto_username_pw_set", Loaded.UsernamePwSet, missing);
   FindSymbol(handle, "mosquitto_will_set", Loaded.WillSet, missing);
-  FindSymbol(handle, "mosquitto_tls_set", Loaded.TlsSet, missing);
-  FindSymbol(handle, "mosquitto_tls_insecure_set", Loaded.TlsInsecureSet, missing);
   FindSymbol(handle, "mosquitto_int_option", Loaded.IntOption, missing);
+  FindSymbol(handle, "mosquitto_void_option", Loaded.VoidOption, missing);
   FindSymbol(handle, "mosquitto_connect_async", Loaded.ConnectAsync, missing);
   FindSymbol(handle, "mosquitto_socket", Loaded.Socket, missing);
   FindSymbol(handle, "mosquitto_loop_read", Loaded.LoopRead, missing);

@@ -13,9 +13,8 @@ struct TMosquittoLibrary {
   decltype(&::mosquitto_destroy) Destroy;
   decltype(&::mosquitto_username_pw_set) UsernamePwSet;
   decltype(&::mosquitto_will_set) WillSet;
-  decltype(&::mosquitto_tls_set) TlsSet;
-  decltype(&::mosquitto_tls_insecure_set) TlsInsecureSet;
   decltype(&::mosquitto_int_option) IntOption;
+  decltype(&::mosquitto_void_option) VoidOption;
   decltype(&::mosquitto_connect_async) ConnectAsync;
   decltype(&::mosquitto_socket) Socket;
   decltype(&::mosquitto_loop_read) LoopRead;

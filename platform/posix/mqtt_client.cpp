@@ -14,14 +14,13 @@
 #include "platform/eventloop.h"
 #include "platform/posix/mosquitto_library.h"
 #include "platform/posix/name_lookup.h"
+#include "platform/posix/tls_context.h"
 
 namespace {
 // Messages are sent at most once: a state that is lost is followed by the next one.
 constexpr int QosAtMostOnce = 0;
 // The will must reach the subscribers when the link dies.
 constexpr int QosWill = 1;
-// The system's trust store, for a TLS broker without a CA file of its own.
-constexpr const char SystemCaPath[] = "/etc/ssl/certs";
 
 std::string NumericAddress(const TLookedUpAddress& a) {
   char host[NI_MAXHOST] = {};
@@ -34,6 +33,7 @@ std::string NumericAddress(const TLookedUpAddress& a) {
 struct TMqttClient::TImpl {
   const TMosquittoLibrary* Lib = nullptr;
   mosquitto* M = nullptr;
+  SSL_CTX* Tls = nullptr;  // the library's while M lives
   int Fd = -1;
   bool WatchingRead = false, WatchingWrite = false;
   TMqttState State = TMqttState::Idle;
@@ -57,6 +57,8 @@ struct TMqttClient::TImpl {
     Unwatch();
     if (M) Lib->Destroy(M);
     M = nullptr;
+    if (Tls) FreeTlsContext(Tls);
+    Tls = nullptr;
   }
 
   void Fail(TMqttFailure why, std::string text) {
@@ -150,9 +152,9 @@ struct TMqttClient::TImpl {
   }
 
   // The name looked up: the library connects to the address, so that its own lookup,
-  // which waits, has nothing to ask. With TLS the library checks the broker's
-  // certificate against the name it connects to, so a TLS broker gets its name, which
-  // the lookup has just found (answered from the resolver's cache, as a rule).
+  // which waits, has nothing to ask. Its own TLS check would take the broker's name
+  // from that address; the context given to it checks the certificate against the
+  // name of the profile instead.
   void Begin(const std::shared_ptr<TImpl>& self, const std::vector<TLookedUpAddress>& addresses) {
     if (addresses.empty()) {
       Fail(TMqttFailure::NoAddress, "the name does not resolve");
@@ -173,18 +175,16 @@ struct TMqttClient::TImpl {
       Lib->WillSet(M, Settings.WillTopic.c_str(), static_cast<int>(Settings.WillPayload.size()),
                    Settings.WillPayload.data(), QosWill, true);
     if (Settings.Tls) {
-      const bool own = !Settings.CaFile.empty();
-      if (!own) Lib->IntOption(M, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-      const int rc = Lib->TlsSet(M, own ? Settings.CaFile.c_str() : nullptr, own ? nullptr : SystemCaPath, nullptr,
-                                 nullptr, nullptr);
-      if (rc != MOSQ_ERR_SUCCESS) {
-        Fail(TMqttFailure::Tls, std::string("the CA file cannot be used: ") + Lib->StrError(rc));
+      std::string error;
+      Tls = NewBrokerTlsContext(Settings.Host, Settings.CaFile, error);
+      if (!Tls) {
+        Fail(TMqttFailure::Tls, error);
         return;
       }
-      Lib->TlsInsecureSet(M, false);
+      Lib->VoidOption(M, MOSQ_OPT_SSL_CTX, Tls);
+      Lib->IntOption(M, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 0);
     }
-    const std::string& host = Settings.Tls ? Settings.Host : address;
-    Took(Lib->ConnectAsync(M, host.c_str(), Settings.Port, Settings.KeepaliveSeconds));
+    Took(Lib->ConnectAsync(M, address.c_str(), Settings.Port, Settings.KeepaliveSeconds));
     After(self);
   }
 };

@@ -84,8 +84,8 @@ struct TSilentServer {
 
 enum class TBrokerKind { Anonymous, Password, Tls };
 
-// The broker's files: a CA and a certificate for localhost (and 127.0.0.1), a second CA
-// that signed nothing of the broker's, and a password file.
+// The broker's files: a CA and a certificate for the name localhost only (not for
+// 127.0.0.1), a second CA that signed nothing of the broker's, and a password file.
 struct TBrokerFiles {
   std::string Dir;
   explicit TBrokerFiles(const std::string& dir) : Dir(dir) {}
@@ -96,7 +96,7 @@ struct TBrokerFiles {
     const std::string q = " >/dev/null 2>&1";
     ASSERT_EQ(Shell("cd " + Dir + " && openssl req -x509" + key + "-keyout ca.key -out ca.crt -days 2 -subj /CN=TestCA" + q), 0);
     ASSERT_EQ(Shell("cd " + Dir + " && openssl req -x509" + key + "-keyout other-ca.key -out other-ca.crt -days 2 -subj /CN=OtherCA" + q), 0);
-    std::ofstream(Dir + "/san.ext") << "subjectAltName=DNS:localhost,IP:127.0.0.1\n";
+    std::ofstream(Dir + "/san.ext") << "subjectAltName=DNS:localhost\n";
     ASSERT_EQ(Shell("cd " + Dir + " && openssl req" + key + "-keyout server.key -out server.csr -subj /CN=localhost" + q), 0);
     ASSERT_EQ(Shell("cd " + Dir + " && openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial "
                   "-out server.crt -days 2 -extfile san.ext" + q), 0);
@@ -367,7 +367,7 @@ TEST(MqttRestartE2E, BrokerBackAfterAMinuteGetsOnlineDiscoveryAndState) {
   run.ExpectEndsOnTerm();
 }
 
-enum class TFault { Absent, WrongPassword, UnknownCa, NeverAnswers, StopsReading };
+enum class TFault { Absent, WrongPassword, UnknownCa, AnotherName, NeverAnswers, StopsReading };
 
 struct TFaultRow {
   const char* Name;
@@ -380,6 +380,8 @@ const TFaultRow FaultRows[] = {
     {"Absent", TFault::Absent, "lost: Connection refused"},
     {"WrongPassword", TFault::WrongPassword, "lost: Connection Refused: not authorised.; connecting again in 60 seconds"},
     {"UnknownCa", TFault::UnknownCa, "lost: the TLS handshake failed"},
+    // The right CA, but the broker reached by an address its certificate does not name.
+    {"AnotherName", TFault::AnotherName, "lost: the TLS handshake failed"},
     {"NeverAnswers", TFault::NeverAnswers, "lost: the broker did not answer the login"},
     {"StopsReading", TFault::StopsReading, "connected; publishing under"},
 };
@@ -407,6 +409,11 @@ TEST_P(MqttFaultE2E, FeedGoesOnAndTheFailureIsToldOnce) {
       ASSERT_NO_FATAL_FAILURE(files.MakeCerts());
       broker = std::make_unique<TBroker>(run.Dir.Path(), TBrokerKind::Tls);
       keys = "MqttBroker=localhost:" + std::to_string(broker->Port()) + "\nMqttTls=" + files.OtherCa() + "\n";
+      break;
+    case TFault::AnotherName:
+      ASSERT_NO_FATAL_FAILURE(files.MakeCerts());
+      broker = std::make_unique<TBroker>(run.Dir.Path(), TBrokerKind::Tls);
+      keys = "MqttBroker=127.0.0.1:" + std::to_string(broker->Port()) + "\nMqttTls=" + files.Ca() + "\n";
       break;
     case TFault::StopsReading:
       broker = std::make_unique<TBroker>(run.Dir.Path(), TBrokerKind::Anonymous);
@@ -439,7 +446,8 @@ TEST_P(MqttFaultE2E, FeedGoesOnAndTheFailureIsToldOnce) {
 INSTANTIATE_TEST_SUITE_P(Brokers, MqttFaultE2E, ::testing::ValuesIn(FaultRows),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// TLS with the broker's own CA: connected by name, the certificate checked against it.
+// TLS with the broker's own CA: the address looked up is connected to, and the
+// certificate is checked against the name.
 TEST(MqttTlsE2E, TlsBrokerWithItsCaTakesTheStationByName) {
   TRun run;
   TBrokerFiles files(run.Dir.Path());
