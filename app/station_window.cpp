@@ -14,6 +14,7 @@
 #include "app/graph_set.h"
 #include "app/kiss_tnc.h"
 #include "app/kiss_wire.h"
+#include "app/mqtt_link.h"
 #include "app/port_watch.h"
 #include "app/station_link.h"
 #include "app/tnc_search.h"
@@ -72,7 +73,11 @@ TStationWindow::TStationWindow(TWindow* parent, const char* title) : TWindow(par
   Choice_ = std::make_unique<TTncChoice>();
   Web_ = std::make_unique<TWebLink>([this] { return View(); });
   AprsIs_ = std::make_unique<TAprsIsLink>(this, *WxData_, *Watch, *StatusLine_);
-  Watch->SetExtraLine([this] { return AprsIs_->StatusText(); });
+  Mqtt_ = std::make_unique<TMqttLink>([this] { return View(); });
+  Watch->SetExtraLine([this] {
+    const std::string aprsIs = AprsIs_->StatusText(), mqtt = Mqtt_->StatusText();
+    return aprsIs.empty() || mqtt.empty() ? aprsIs + mqtt : aprsIs + "; " + mqtt;
+  });
   Climate_ = std::make_unique<TClimateReports>(
       *this, [this] { return Archive_->Reader(); }, [this] { return ReportStation(); });
 }
@@ -87,6 +92,7 @@ TStationWindow::~TStationWindow() {
   // No request may look at what goes next.
   Web_.reset();
   AprsIs_.reset();
+  Mqtt_.reset();
   if (!Station_->SaveAtEnd()) SetExitCode(1);
   // The dialogs and lines go while the window's peer and the day they show still exist.
   Graphs_.reset();
@@ -121,6 +127,7 @@ void TStationWindow::SetupWindow() {
   Archive_->Start(ProfilePathIn(""));
   Web_->Start(ProfilePathIn(""));
   AprsIs_->Start(ProfilePathIn(""));
+  Mqtt_->Start(ProfilePathIn(""));
   *Choice_ = ReadTncChoice(ProfilePathIn(""));
   const uint16 mask = FreePorts();
   if (mask == 0) {
@@ -181,6 +188,7 @@ void TStationWindow::OnTimer() {
   Station_->Watch(ScanState_ == Running);
   Web_->Poll();
   AprsIs_->Tick();
+  Mqtt_->Tick();
   if (TickBusy_) return;
   TBusyGuard busy(TickBusy_);
   Archive_->Tick(*WxData_);
@@ -458,6 +466,7 @@ TStationView TStationWindow::View() const {
   view.AprsIs = AprsIs_->View();
   view.Station = ReportStation();
   view.Archive = Archive_->Reader();
+  if (Mqtt_) view.Mqtt = Mqtt_->View();
   return view;
 }
 

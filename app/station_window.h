@@ -12,6 +12,7 @@
 
 class TAirSchedule;
 class TAprsIsLink;
+class TMqttLink;
 class TAprsConfig;
 class TComPorts;
 class TCommandTnc;
@@ -75,6 +76,7 @@ public:
   TAprsIsLink& AprsIs() const { return *AprsIs_; }
   TArchiveLink& Archive() const { return *Archive_; }
   TClimateReports& ClimateReports() const { return *Climate_; }
+  TMqttLink& Mqtt() const { return *Mqtt_; }
   // Null until the TNC is found.
   TTncLink* Tnc() const { return Tnc_.get(); }
   TCommandTnc* CommandTnc() const;
@@ -148,4 +150,5 @@ private:
   std::unique_ptr<TWebLink> Web_;       // serves from set-up to destruction
   std::unique_ptr<TAprsIsLink> AprsIs_;  // reports to the internet, from set-up to destruction
   std::unique_ptr<TClimateReports> Climate_;  // File / Climate report...
+  std::unique_ptr<TMqttLink> Mqtt_;      // the readings to an MQTT broker, likewise
 };

@@ -8,16 +8,20 @@ matches the TNC, so that once settled the TNC sits in converse mode; or the floo
 C++ program on the same runtime that sleeps; or the service again with its web page
 open on the loopback and no client (HttpAddress=127.0.0.1:0); or the service with the
 station's clock 60 times faster (a slot written every 5 s), with its archive and with it
-off (ArchiveFile= empty). No display. After the
+off (ArchiveFile= empty); or the service publishing to a Mosquitto broker on the
+loopback that the run starts (MqttBroker). No display. After the
 settling time the process is measured from outside through /proc; every figure is the
 median of the runs. The budgets are printed beside the figures: the service's against
-the floor, and the web page's and the archive's against the same service without them.
+the floor, and the web page's, the archive's and the broker's against the same service
+without them.
 
     bench/service_footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
 """
 import argparse
 import os
+import socket
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -43,6 +47,29 @@ WEB = "skelvaned+web"
 ARCHIVE = "skelvaned+archive"
 NO_ARCHIVE = "skelvaned-no-archive"
 ARCHIVE_SPEED = 60
+MQTT_BUDGET = {
+    "resident (kB)": ("above the service without it at most", 512),
+    # The keepalive's ping every 60 s and its answer.
+    "wake-ups /s": ("above the service without it at most", 0.05),
+}
+MQTT = "skelvaned+mqtt"
+
+
+def start_broker(procs, work):
+    """Debian's broker on a free loopback port, with a configuration of the run's own."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    conf = os.path.join(work, "broker.conf")
+    with open(conf, "w") as f:
+        f.write(f"user root\npersistence false\nlistener {port} 127.0.0.1\nallow_anonymous true\n")
+    procs.start(["/usr/sbin/mosquitto", "-c", conf], stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        with socket.socket() as s:
+            if s.connect_ex(("127.0.0.1", port)) == 0:
+                return port
+        time.sleep(0.1)
+    raise RuntimeError("the broker did not start")
 
 
 def one_run(subject, build, settle, seconds):
@@ -54,10 +81,12 @@ def measure(subject, build, settle, seconds, work):
     procs = footprint.Processes()
     try:
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        if subject in ("skelvaned", WEB, ARCHIVE, NO_ARCHIVE):
+        if subject in ("skelvaned", WEB, ARCHIVE, NO_ARCHIVE, MQTT):
             speed = ARCHIVE_SPEED if subject in (ARCHIVE, NO_ARCHIVE) else 1
             env.update(footprint.start_simulators(procs, build, work, speed))
             extra = {WEB: "HttpAddress=127.0.0.1:0\n", NO_ARCHIVE: "ArchiveFile=\n"}.get(subject)
+            if subject == MQTT:
+                extra = f"MqttBroker=127.0.0.1:{start_broker(procs, work)}\n"
             if extra:
                 with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
                     f.write(extra)
@@ -96,6 +125,8 @@ def measure(subject, build, settle, seconds, work):
                 raise RuntimeError(f"skelvaned did not open its web page: {said}")
             if subject == ARCHIVE and not os.path.exists(os.path.join(work, "skelvane.sdb")):
                 raise RuntimeError(f"skelvaned wrote no archive: {said}")
+            if subject == MQTT and ": connected; publishing under" not in said:
+                raise RuntimeError(f"skelvaned did not reach its broker: {said}")
         return figures
     finally:
         procs.stop()
@@ -119,10 +150,11 @@ def main():
     def note(budgets):
         return lambda key: " ".join(str(v) for v in budgets[key]).strip() if key in budgets else ""
 
-    results = footprint.collect(("skelvaned", "floor", WEB, ARCHIVE, NO_ARCHIVE), one_run, build, args)
+    results = footprint.collect(("skelvaned", "floor", WEB, ARCHIVE, NO_ARCHIVE, MQTT), one_run, build, args)
     footprint.table(results, ("skelvaned", "floor"), ("skelvaned", "floor"), args, note(BUDGET))
     footprint.table(results, (WEB, "skelvaned"), ("with web", "without"), args, note(WEB_BUDGET))
     footprint.table(results, (ARCHIVE, NO_ARCHIVE), ("with archive", "without"), args, note(ARCHIVE_BUDGET))
+    footprint.table(results, (MQTT, "skelvaned"), ("with MQTT", "without"), args, note(MQTT_BUDGET))
 
 if __name__ == "__main__":
     main()

@@ -36,6 +36,8 @@ install(FILES packaging/skelvane.service DESTINATION ${SKELVANE_SYSTEMD_UNIT_DIR
 # Not in effect until the operator copies it into /etc/systemd/system/skelvane.service.d/.
 install(FILES packaging/skelvane-aprs-is.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/examples
         RENAME aprs-is.conf)
+install(FILES packaging/skelvane-mqtt-lan.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skelvane/examples
+        RENAME mqtt-lan.conf)
 install(FILES packaging/skelvane.sysusers DESTINATION ${SKELVANE_SYSUSERS_DIR} RENAME skelvane.conf)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst
     ${CMAKE_CURRENT_SOURCE_DIR}/packaging/prerm ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postrm)
@@ -68,9 +70,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The service unit's reload runs /bin/kill, which a minimal Debian root lacks; the web
-# page's server library, the name resolver's and the archive's database are loaded at
-# run time, so shlibdeps does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "procps, libmicrohttpd12, libc-ares2, libsqlite3-0")
+# page's server library, the name resolver's, the archive's database and the MQTT
+# client's are loaded at run time, so shlibdeps does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "procps, libmicrohttpd12, libc-ares2, libsqlite3-0, libmosquitto1")
 # Not libraries, so not found by shlibdeps: the metric-compatible face the window's
 # layout is measured in, the sans face fontconfig gives for the readouts (without it a
 # machine that has only Liberation gets its monospaced face), and what the demo uses

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick
   xdotool direwolf
   libmicrohttpd-dev libc-ares-dev chromium chromium-driver python3-selenium
-  libsqlite3-dev sqlite3 libmosquitto-dev mosquitto mosquitto-clients openssl
+  libsqlite3-dev sqlite3 libmosquitto-dev libssl-dev mosquitto mosquitto-clients openssl
   clang-14 libclang-rt-14-dev
 )
 missing=()

@@ -71,6 +71,18 @@ constexpr TAprsIsCounter AprsIsCounters[] = {
     {"skelvane_aprsis_failures_total", "Connection attempts and connections to the APRS-IS server that failed.",
      &TAprsIsCounts::Failures},
 };
+struct TMqttCounter {
+  const char* Name;
+  const char* Help;
+  std::uint64_t TMqttCounts::* Count;
+};
+// Shown only while the link is configured.
+constexpr TMqttCounter MqttCounters[] = {
+    {"skelvane_mqtt_published_total", "Messages handed to the MQTT broker.", &TMqttCounts::Published},
+    {"skelvane_mqtt_connects_total", "Connections the MQTT broker accepted.", &TMqttCounts::Connects},
+    {"skelvane_mqtt_failures_total", "Connection attempts and connections to the MQTT broker that failed.",
+     &TMqttCounts::Failures},
+};
 }  // namespace
 
 std::string MetricsText(const TStationView& view) {
@@ -99,10 +111,15 @@ std::string MetricsText(const TStationView& view) {
   constexpr const char* Arriving = "skelvane_records_arriving";
   Head(out, Arriving, "1 while station records arrive; 0 before the first and once they have stopped.", "gauge");
   out += std::string(Arriving) + (view.Feed == TFeedState::Fresh ? " 1\n" : " 0\n");
-  if (!view.AprsIs.On) return out;
   for (const TAprsIsCounter& c : AprsIsCounters) {
+    if (!view.AprsIs.On) break;
     Head(out, c.Name, c.Help, "counter");
     out += std::string(c.Name) + " " + std::to_string(view.AprsIs.Counts.*c.Count) + "\n";
+  }
+  for (const TMqttCounter& c : MqttCounters) {
+    if (!view.Mqtt.On) break;
+    Head(out, c.Name, c.Help, "counter");
+    out += std::string(c.Name) + " " + std::to_string(view.Mqtt.Counts.*c.Count) + "\n";
   }
   return out;
 }

@@ -159,6 +159,10 @@ std::string PageHtml(const TStationView& view) {
     out += "<p>APRS-IS " + MarkupText(view.AprsIs.Server) + " as " + MarkupText(view.AprsIs.Login) +
            ": <span id=\"aprs-is\">" + MarkupText(view.AprsIs.State) +
            (view.AprsIs.LastError.empty() ? "" : " (" + MarkupText(view.AprsIs.LastError) + ")") + "</span></p>\n";
+  if (view.Mqtt.On)
+    out += "<p>MQTT " + MarkupText(view.Mqtt.Broker) + " as " + MarkupText(view.Mqtt.Topic) +
+           ": <span id=\"mqtt\">" + MarkupText(view.Mqtt.State) +
+           (view.Mqtt.LastError.empty() ? "" : " (" + MarkupText(view.Mqtt.LastError) + ")") + "</span></p>\n";
   out += "<h2>Today</h2>\n<div class=\"graphs\">\n";
   for (const TGraphKind& kind : GraphKinds) {
     const std::string name = kind.Name;

@@ -78,19 +78,34 @@ std::string AprsIsJson(const TAprsIsView& is) {
          ",\"connects\":" + std::to_string(is.Counts.Connects) + ",\"failures\":" +
          std::to_string(is.Counts.Failures) + "}";
 }
+// "mqtt":{"broker":"localhost","topic":"skelvane/N0CALL","state":"connected","lastError":"",
+// "published":12,"connects":1,"failures":0}; null when off.
+std::string MqttJson(const TMqttView& m) {
+  if (!m.On) return "null";
+  return "{\"broker\":" + JsonString(m.Broker) + ",\"topic\":" + JsonString(m.Topic) + ",\"state\":" +
+         JsonString(m.State) + ",\"lastError\":" + JsonString(m.LastError) + ",\"published\":" +
+         std::to_string(m.Counts.Published) + ",\"connects\":" + std::to_string(m.Counts.Connects) +
+         ",\"failures\":" + std::to_string(m.Counts.Failures) + "}";
+}
 }  // namespace
 
-std::string NowJson(const TStationView& view) {
-  const TWxData& wx = *view.Wx;
-  std::string out = "{\"readings\":{";
+std::string ReadingsJson(const TWxData& wx) {
+  std::string out = "{";
   for (int i = 0; i < TReadoutPanel::Count; ++i) {
     if (i > 0) out += ",";
     out += Reading(wx, i);
   }
-  out += "},\"status\":" + JsonString(view.Status) + ",\"summary\":" + JsonString(view.Summary) +
+  return out + "}";
+}
+
+std::string NowJson(const TStationView& view) {
+  const TWxData& wx = *view.Wx;
+  std::string out = "{\"readings\":" + ReadingsJson(wx);
+  out += ",\"status\":" + JsonString(view.Status) + ",\"summary\":" + JsonString(view.Summary) +
          ",\"lastRecord\":" + TextOrNull(LastRecordText(wx)) + ",\"feed\":" + JsonString(FeedName(view.Feed)) +
          ",\"sent\":" + Frames(view.Sent) +
-         ",\"heard\":" + Frames(view.Heard) + ",\"aprsIs\":" + AprsIsJson(view.AprsIs) + "}\n";
+         ",\"heard\":" + Frames(view.Heard) + ",\"aprsIs\":" + AprsIsJson(view.AprsIs) +
+         ",\"mqtt\":" + MqttJson(view.Mqtt) + "}\n";
   return out;
 }
 

@@ -25,6 +25,10 @@ class TWxData;
 // stopped.
 std::string NowJson(const TStationView& view);
 
+// The "readings" object of /now.json alone, e.g.
+//   {"TDate":{"label":"Date","text":"12/25"},"TTempO":{"label":"O temp","text":"72.5F","value":72.5,"unit":"F"},...}
+std::string ReadingsJson(const TWxData& wx);
+
 // /today.json and /yesterday.json, e.g.
 //   {"day":"today","dayNumber":358,"year":2026,"slotMinutes":5,
 //    "series":{"pressure":{"title":"Barometric Pressure","unit":"mbar",

@@ -52,6 +52,22 @@ struct TAprsIsView {
   TAprsIsCounts Counts;
 };
 
+// The link to an MQTT broker; never its password.
+struct TMqttCounts {
+  std::uint64_t Published = 0;  // messages handed to the broker
+  std::uint64_t Connects = 0;   // connections the broker accepted
+  std::uint64_t Failures = 0;   // attempts and connections that failed
+};
+
+struct TMqttView {
+  bool On = false;        // MqttBroker set
+  std::string Broker;     // as the profile gives it
+  std::string Topic;      // the base topic
+  std::string State;      // "connecting", "connected", "waiting", ...
+  std::string LastError;  // why the link last failed, empty since a connect
+  TMqttCounts Counts;
+};
+
 struct TStationView {
   const TWxData* Wx = nullptr;  // not owned; never null when routed
   std::string Status;           // the status line
@@ -64,4 +80,5 @@ struct TStationView {
   TAprsIsView AprsIs;
   const TArchiveReader* Archive = nullptr;  // not owned; null while the archive is off
   TReportStation Station;                   // the name and position the reports carry
+  TMqttView Mqtt;
 };

@@ -7,12 +7,13 @@
 #include "app/web_link.h"
 #include "aprs/aprs_config.h"
 #include "aprs/aprs_is_choice.h"
+#include "aprs/mqtt_choice.h"
 #include "aprs/tnc_choice.h"
 #include "platform/profile.h"
 
 namespace {
-// Room for the longest value of any key (a KISS port's or an APRS-IS server's host name, the archive's path).
-constexpr int ValueBytes = std::max({KissPortSize, AprsIsServerSize, ArchiveFileSize});
+// Room for the longest value of any key (a host name, the archive's path, an MQTT topic or CA file).
+constexpr int ValueBytes = std::max({KissPortSize, AprsIsServerSize, ArchiveFileSize, MqttValueSize});
 }  // namespace
 
 const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
@@ -33,6 +34,13 @@ const std::array<TProfileKey, ProfileKeyCount> ProfileKeys = {{
     {AprsIsPasscodeKey, TKeyUse::AprsIs, true},
     {AprsIsIntervalKey, TKeyUse::AprsIs},
     {ArchiveFileKey, TKeyUse::Archive, false, DefaultArchiveFile},
+    {MqttBrokerKey, TKeyUse::Mqtt},
+    {MqttUserKey, TKeyUse::Mqtt},
+    {MqttPasswordKey, TKeyUse::Mqtt, true},
+    {MqttTopicKey, TKeyUse::Mqtt},
+    {MqttTlsKey, TKeyUse::Mqtt},
+    {MqttDiscoveryKey, TKeyUse::Mqtt},
+    {MqttDiscoveryPrefixKey, TKeyUse::Mqtt},
 }};
 
 TProfileKeys TProfileKeys::Read(const std::string& path) {

@@ -13,6 +13,7 @@ enum class TKeyUse : unsigned {
   WebPage = 8,  // the page opened again at its new address
   AprsIs = 16,  // the APRS-IS link taken up anew
   Archive = 32,  // the archive opened again at its new file
+  Mqtt = 64,     // the MQTT link taken up anew
 };
 
 struct TProfileKey {
@@ -22,7 +23,7 @@ struct TProfileKey {
   const char* Default = "";  // what an absent key means
 };
 
-constexpr int ProfileKeyCount = 17;
+constexpr int ProfileKeyCount = 24;
 extern const std::array<TProfileKey, ProfileKeyCount> ProfileKeys;
 
 // The values of every key as the profile holds them, the key's default where absent.

@@ -6,6 +6,7 @@
 #include "app/air_schedule.h"
 #include "app/archive_link.h"
 #include "app/aprs_is_link.h"
+#include "app/mqtt_link.h"
 #include "app/service/profile_answer.h"
 #include "app/service/service_window.h"
 #include "app/web_link.h"
@@ -33,6 +34,8 @@ void TakeUp(TStationWindow& window, const TKeyChanges& changes, const TAirHold& 
   // The link reports with the station values and the beacon too.
   if (changes.Has(TKeyUse::AprsIs) || changes.Has(TKeyUse::Station) || changes.Has(TKeyUse::Air))
     window.AprsIs().Start(profile);
+  // The default topic comes from the callsign.
+  if (changes.Has(TKeyUse::Mqtt) || changes.Has(TKeyUse::Station)) window.Mqtt().Start(profile);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 // the time zones are in the harness).
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
@@ -14,3 +15,7 @@ std::vector<std::string> Lines(const std::string& text);
 // code itself from the same records; day and year of the day they end in.
 std::string ExpectedDay(const std::vector<std::string>& records, int16& day, int16& year);
 std::string DayFileName(int year, int day);
+// Each reading of the panel by its name ("TTempO") with its text as the panel prints it
+// ("72.5F"), from the records the program took: those the simulator logged, but the
+// first, which the search reads.
+std::vector<std::pair<std::string, std::string>> PanelTexts(const std::vector<std::string>& logged);

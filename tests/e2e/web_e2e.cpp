@@ -29,8 +29,6 @@
 #include "tests/e2e/station_run.h"
 #include "tests/support/files.h"
 #include "tests/support/pty.h"
-#include "weather/text_stream.h"
-#include "weather/wxdata.h"
 
 namespace {
 
@@ -194,22 +192,10 @@ TEST_F(WebE2E, NowJsonAndMetricsCarryTheRecordsTheStationSent) {
 
   // The search reads the first record; the service takes every one after it.
   const std::vector<std::string> sent = Lines(ReadFile(StationLog));
-  FirstRecord = 1;
-  TWxData wx;
-  for (size_t i = 1; i < sent.size(); ++i) wx.Ingest(sent[i].c_str());
-
   const std::string now = Get(Port, "/now.json");
   ASSERT_EQ(StatusOf(now), 200) << now;
-  const std::pair<const char*, const TReading*> readings[] = {
-      {"TTempO", &wx.TempO}, {"TTempI", &wx.TempI}, {"THumO", &wx.HumO}, {"THumI", &wx.HumI},
-      {"TPres", &wx.Pres},   {"TWindS", &wx.WindS}, {"TWindD", &wx.WindD}, {"TGustS", &wx.GustS}, {"TGustD", &wx.GustD},
-      {"TRain", &wx.Rain},   {"TTime", &wx.Time},   {"TDate", &wx.Date}};
-  for (const auto& [name, reading] : readings) {
-    char buf[32];
-    TTextStream os(buf, sizeof buf);
-    reading->Print(os);
-    EXPECT_EQ(JsonText(BodyOf(now), name), os.Str()) << name << " in " << BodyOf(now);
-  }
+  for (const auto& [name, text] : PanelTexts(sent))
+    EXPECT_EQ(JsonText(BodyOf(now), name), text) << name << " in " << BodyOf(now);
 
   const std::string metrics = Get(Port, "/metrics");
   ASSERT_EQ(StatusOf(metrics), 200) << metrics;

@@ -9,6 +9,7 @@
 #include "tests/web/json_query.h"
 #include "tests/weather/wx_fixture.h"
 #include "web/metrics_text.h"
+#include "web/page.h"
 #include "web/station_json.h"
 #include "web/station_view.h"
 #include "web/text_escape.h"
@@ -172,4 +173,25 @@ TEST_F(FeedsTest, TheAprsIsLinkIsShownOnlyWhileConfigured) {
   EXPECT_TRUE(HasLine(metrics, "skelvane_aprsis_reports_sent_total 3")) << metrics;
   EXPECT_TRUE(HasLine(metrics, "skelvane_aprsis_connects_total 2")) << metrics;
   EXPECT_TRUE(HasLine(metrics, "skelvane_aprsis_failures_total 1")) << metrics;
+}
+
+// The MQTT link in /now.json, /metrics and the page: only while configured, the broker's
+// words as text, never markup.
+TEST_F(FeedsTest, TheMqttLinkIsShownOnlyWhileConfigured) {
+  FeedExample();
+  EXPECT_EQ(Now("d['mqtt']"), "null");
+  EXPECT_EQ(MetricsText(View).find("mqtt"), std::string::npos);
+  EXPECT_EQ(PageHtml(View).find("id=\"mqtt\""), std::string::npos);
+  View.Mqtt = {.On = true, .Broker = "localhost", .Topic = "skelvane/N0CALL", .State = "waiting",
+               .LastError = "<b>refused</b>", .Counts = {.Published = 12, .Connects = 2, .Failures = 1}};
+  EXPECT_EQ(Now("[d['mqtt'][k] for k in ('broker','topic','state','lastError','published','connects','failures')]"),
+            R"(["localhost", "skelvane/N0CALL", "waiting", "<b>refused</b>", 12, 2, 1])");
+  const std::string metrics = MetricsText(View);
+  EXPECT_TRUE(HasLine(metrics, "skelvane_mqtt_published_total 12")) << metrics;
+  EXPECT_TRUE(HasLine(metrics, "skelvane_mqtt_connects_total 2")) << metrics;
+  EXPECT_TRUE(HasLine(metrics, "skelvane_mqtt_failures_total 1")) << metrics;
+  const std::string page = PageHtml(View);
+  EXPECT_NE(page.find("MQTT localhost as skelvane/N0CALL: <span id=\"mqtt\">waiting (&lt;b&gt;refused&lt;/b&gt;)</span>"),
+            std::string::npos)
+      << page;
 }
