@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "app/aprs_is_texts.h"
 #include "app/port_watch.h"
@@ -66,6 +67,7 @@ TAprsIsLink::~TAprsIsLink() = default;
 void TAprsIsLink::Start(const std::string& profilePath) {
   Client.Close();
   Choice = ReadAprsIsChoice(profilePath);
+  TellExposed(profilePath);
   State_ = TAprsIsState::Off;
   StateText = "off";
   if (!Choice.On) return;
@@ -87,6 +89,17 @@ void TAprsIsLink::Start(const std::string& profilePath) {
 //   skelvane: APRS-IS rotate.aprs2.net:14580: connecting as N0CALL
 void TAprsIsLink::Tell(const std::string& what) const {
   TellOnStderr(AprsIsTellPrefix + Choice.ServerText, what);
+}
+
+// The mode is left alone: the operator may have meant it; a write of the passcode makes it 0600.
+void TAprsIsLink::TellExposed(const std::string& path) {
+  if (Choice.PasscodeExposed && !ToldExposed) {
+    TellOnStderr(path, AprsIsExposedText + (AprsIsExposedMend + path));
+    // The status line holds 128 bytes: the name alone, in the directory the program works in.
+    ExposedNotice = std::string(ProfileName) + " " + AprsIsExposedText + AprsIsExposedStatusMend + ProfileName;
+  }
+  ToldExposed = Choice.PasscodeExposed;
+  if (!ToldExposed) ExposedNotice.clear();
 }
 
 void TAprsIsLink::Show(const char* text) { StatusLine.SetText(text); }
@@ -285,7 +298,8 @@ TAprsIsView TAprsIsLink::View() const {
   return s;
 }
 
-std::string TAprsIsLink::StatusText() const {
+std::string TAprsIsLink::StatusText() {
+  if (!ExposedNotice.empty()) return std::exchange(ExposedNotice, {});
   if (!Choice.On) return {};
   return "APRS-IS: " + StateText + (LastError.empty() ? "" : " (" + LastError + ")") + ", " +
          std::to_string(Counts_.ReportsSent) + " reports sent";

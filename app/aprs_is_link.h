@@ -84,7 +84,8 @@ public:
   const TAprsIsCounts& Counts() const { return Counts_; }
   TAprsIsView View() const;
   // The link's line in the status line's rotation, e.g. "APRS-IS: verified, 3 reports sent"; empty while off.
-  std::string StatusText() const;
+  // A profile that shows its passcode to others stands there once in its place.
+  std::string StatusText();
   // Seconds the next attempt waits after a failure, as the back-off stands.
   int BackoffSeconds() const { return Backoff; }
 
@@ -101,6 +102,8 @@ private:
   // The readings are live: a record taken, the station neither lost nor silent.
   bool Live() const;
   void Tell(const std::string& what) const;
+  // Tells once that the profile at path shows its passcode to others, until it no longer does.
+  void TellExposed(const std::string& path);
   void Show(const char* text);
 
   const TWxData& Wx;
@@ -121,6 +124,8 @@ private:
   std::int64_t LoggedInAtMs = 0;
   bool ToldConnecting = false;   // since the last success
   bool ToldUnverified = false;
+  bool ToldExposed = false;      // that the profile shows its passcode to others
+  std::string ExposedNotice;     // the status line's turn of it, until shown
   std::string ToldFailure;       // the failure last told, until a login succeeds
   std::int64_t NextWxMs = 0;     // licensed: steady time the next report is due
   std::int64_t NextBeaconMs = 0;
