@@ -105,7 +105,8 @@ void TAprsIsLink::TellExposed(const std::string& path) {
 void TAprsIsLink::Show(const char* text) { StatusLine.SetText(text); }
 
 void TAprsIsLink::Connect() {
-  if (!ToldConnecting) {
+  // After a failure told, its line says that the link connects again.
+  if (!ToldConnecting && ToldFailure.empty()) {
     Tell(AprsIsConnectingText + Choice.Login);
     Show(AprsIsStatusConnecting);
     ToldConnecting = true;
@@ -120,6 +121,7 @@ void TAprsIsLink::Connect() {
 void TAprsIsLink::Fail(const char* why, bool refused) {
   Client.Close();
   ++Counts_.Failures;
+  LoginPending = false;
   if (refused) Backoff = AprsIsLongestBackoffSeconds;
   //   skelvane: APRS-IS rotate.aprs2.net:14580: lost: nothing heard from the server for 120 seconds; connecting again in 5 seconds
   // The same failure again, at each step of the back-off, is no news until a login came between.
@@ -196,7 +198,10 @@ void TAprsIsLink::Tick() {
     Fail(AprsIsSilentWhy);
     return;
   }
-  if (!Choice.Citizen && now - LoggedInAtMs >= AprsIsSteadyMs) Backoff = AprsIsFirstBackoffSeconds;
+  if (!Choice.Citizen && now - LoggedInAtMs >= AprsIsSteadyMs) {
+    Backoff = AprsIsFirstBackoffSeconds;
+    if (LoginPending) TellLogin(PendingResp);
+  }
   SendDue();
 }
 
@@ -224,27 +229,34 @@ void TAprsIsLink::LoggedIn(const TLogresp& resp) {
   const bool verified = resp.Answer == TLoginAnswer::Verified;
   StateText = verified ? "verified" : "unverified";
   LastError.clear();
-  ToldFailure.clear();
-  const std::string head = AprsIsLoggedInText + Choice.Login;
-  if (verified) {
-    if (!ToldUnverified || !Choice.Citizen) Tell(head + AprsIsVerifiedText + resp.Server);
-    Show(AprsIsStatusVerified);
-  } else if (Choice.Citizen) {
-    // Once: every report's session logs in anew.
-    if (!ToldUnverified) Tell(head + AprsIsUnverifiedText + resp.Server + AprsIsCitizenText);
-    ToldUnverified = true;
-    Show(AprsIsStatusCitizen);
-  } else {
-    // Told once on standard error; the status line says it at every login.
-    if (!ToldUnverified) Tell(head + AprsIsUnverifiedText + resp.Server + AprsIsUnverifiedWhy);
-    Show(AprsIsStatusUnverified);
-    ToldUnverified = true;
-  }
+  // The status line says it at every login.
+  Show(verified ? AprsIsStatusVerified : Choice.Citizen ? AprsIsStatusCitizen : AprsIsStatusUnverified);
+  if (Choice.Citizen) return TellLogin(resp);
   // A licensed login's next connection is told again; a citizen weather id's sessions,
   // one per report, are told once.
-  if (!Choice.Citizen) {
-    LoggedInAtMs = Now();
-    ToldConnecting = false;
+  LoggedInAtMs = Now();
+  ToldConnecting = false;
+  // After a failure told, a login is news once it has lasted: a server that answers the
+  // login and closes at once is told once, as lost, not at every round of the back-off.
+  if (!ToldFailure.empty()) {
+    PendingResp = resp;
+    LoginPending = true;
+    return;
+  }
+  TellLogin(resp);
+}
+
+void TAprsIsLink::TellLogin(const TLogresp& resp) {
+  ToldFailure.clear();
+  LoginPending = false;
+  const std::string head = AprsIsLoggedInText + Choice.Login;
+  if (resp.Answer == TLoginAnswer::Verified) {
+    if (!ToldUnverified || !Choice.Citizen) Tell(head + AprsIsVerifiedText + resp.Server);
+  } else if (!ToldUnverified) {
+    // Once: a citizen weather id's every report logs in anew, and a licensed login that
+    // is not verified stays so until the profile changes.
+    Tell(head + AprsIsUnverifiedText + resp.Server + (Choice.Citizen ? AprsIsCitizenText : AprsIsUnverifiedWhy));
+    ToldUnverified = true;
   }
 }
 

@@ -98,6 +98,8 @@ private:
   bool Send(const std::string& info);
   void Fail(const char* why, bool refused = false);
   void LoggedIn(const TLogresp& resp);
+  // Tells the login on standard error, as far as it is news.
+  void TellLogin(const TLogresp& resp);
   void ScheduleCitizen();
   // The readings are live: a record taken, the station neither lost nor silent.
   bool Live() const;
@@ -127,6 +129,8 @@ private:
   bool ToldExposed = false;      // that the profile shows its passcode to others
   std::string ExposedNotice;     // the status line's turn of it, until shown
   std::string ToldFailure;       // the failure last told, until a login succeeds
+  bool LoginPending = false;     // a login after a failure told, told once it lasts
+  TLogresp PendingResp;
   std::int64_t NextWxMs = 0;     // licensed: steady time the next report is due
   std::int64_t NextBeaconMs = 0;
   std::int64_t NextWxWall = 0;   // citizen: wall second the next report is due

@@ -38,6 +38,7 @@ struct AprsIsLinkTest : AppTest {
     std::ofstream(ProfileName, std::ios::binary) << "[Skelvane]\n" << StationLines;
     std::ofstream("aprsis.ini", std::ios::binary)
         << "[Skelvane]\n" << StationLines << "AprsIsServer=127.0.0.1:" << (port < 0 ? Server.Port : port) << "\n" << keys;
+    chmod("aprsis.ini", 0600);  // as a profile holding a passcode is kept
     StationFound(10);
     Feed();
     Link = std::make_unique<TAprsIsLink>(Win.get(), *Win->WxData(), Win->PortWatch(), *Win->StatusLine(),
@@ -273,8 +274,14 @@ TEST_F(AprsIsLinkTest, ALoginClosedAtOnceBacksOffAndOneThatLastsEndsTheBackOff) 
     ASSERT_TRUE(PassUntil(TAprsIsState::Waiting, 5000));
     waits.push_back(Link->BackoffSeconds());
   }
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(waits, (std::vector<int>{10, 20, 40, 10}));
+  // Told: the first login and its loss, then nothing until a login lasted, and its loss;
+  // the lost line says that the link connects again.
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string name = "skelvane: APRS-IS 127.0.0.1:" + std::to_string(Server.Port) + ": ";
+  const std::string login = name + "logged in as N0CALL, verified by T2TEST\n";
+  const std::string lost = name + AprsIsLostText + AprsIsClosedWhy + AprsIsAgainText;
+  EXPECT_EQ(err, name + AprsIsConnectingText + "N0CALL\n" + login + lost + "5 seconds\n" + login + lost + "5 seconds\n");
 }
 
 TEST_F(AprsIsLinkTest, ACitizenWeatherIdConnectsForEachReportInItsOwnSlot) {
