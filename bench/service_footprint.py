@@ -6,14 +6,17 @@ Each run starts the station simulator at one record a second on COM1 and the TNC
 simulator on COM2 (COM3 and COM4 absent), in a scratch directory with a profile that
 matches the TNC, so that once settled the TNC sits in converse mode; or the floor, a
 C++ program on the same runtime that sleeps; or the service again with its web page
-open on the loopback and no client (HttpAddress=127.0.0.1:0). No display. After the
-settling time the process is measured from outside through /proc; every figure is the
-median of the runs. The budgets are printed beside the figures: the service's against
-the floor, and the web page's against the same service without it.
+open on the loopback and no client (HttpAddress=127.0.0.1:0); or the service again
+logged in to the tests' own APRS-IS server (skelvane-aprs-is-sim on the loopback,
+a keepalive every 20 s as the real servers send). No display. After the settling time
+the process is measured from outside through /proc; every figure is the median of the
+runs. The budgets are printed beside the figures: the service's against the floor, and
+the web page's and the APRS-IS client's against the same service without them.
 
     bench/service_footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
 """
 import argparse
+import math
 import os
 import statistics
 import sys
@@ -33,6 +36,18 @@ WEB_BUDGET = {
     "CPU (s per 30 s)": ("unchanged", ""),
 }
 WEB = "skelvaned+web"
+APRS_IS = "skelvaned+aprs-is"
+KEEPALIVE_S = 20
+
+
+def aprs_is_budget(seconds):
+    """One wake-up a keepalive, as many as can fall in the measured time, and no more."""
+    keepalives = math.ceil(seconds / KEEPALIVE_S)
+    return {
+        "resident (kB)": ("above the service without it at most", 100),
+        "wake-ups /s": ("above the service without it at most",
+                        f"{keepalives / seconds:.3f} ({keepalives} keepalives in {seconds:g} s)"),
+    }
 
 
 def one_run(subject, build, settle, seconds):
@@ -44,11 +59,16 @@ def measure(subject, build, settle, seconds, work):
     procs = footprint.Processes()
     try:
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        if subject in ("skelvaned", WEB):
+        if subject in ("skelvaned", WEB, APRS_IS):
             env.update(footprint.start_simulators(procs, build, work))
             if subject == WEB:
                 with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
                     f.write("HttpAddress=127.0.0.1:0\n")
+            if subject == APRS_IS:
+                port = start_aprs_is_sim(procs, build, work)
+                with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
+                    # N0CALL's passcode: a verified login, one connection kept open.
+                    f.write(f"AprsIsServer=127.0.0.1:{port}\nAprsIsPasscode=13023\n")
             args = [os.path.join(build, "skelvaned")]
         else:
             args = [os.path.join(build, "bench", "skelvane-sleeper")]
@@ -82,9 +102,20 @@ def measure(subject, build, settle, seconds, work):
                 raise RuntimeError(f"skelvaned did not find the TNC: {said}")
             if subject == WEB and "Web page at" not in said:
                 raise RuntimeError(f"skelvaned did not open its web page: {said}")
+            if subject == APRS_IS and ("verified by SKELSIM" not in said or ": lost" in said):
+                raise RuntimeError(f"skelvaned did not stay logged in to APRS-IS: {said}")
         return figures
     finally:
         procs.stop()
+
+
+def start_aprs_is_sim(procs, build, work):
+    """The tests' APRS-IS server on an ephemeral loopback port; its port."""
+    out = os.path.join(work, "aprs-is.out")
+    with open(out, "w") as o, open(os.path.join(work, "aprs-is.log"), "w") as log:
+        sim = procs.start([os.path.join(build, "tools", "skelvane-aprs-is-sim"), "--keepalive", str(KEEPALIVE_S),
+                           "--record", os.path.join(work, "aprs-is.record")], stdout=o, stderr=log)
+    return int(footprint.first_line(out, sim))
 
 
 def main():
@@ -98,16 +129,18 @@ def main():
         ap.add_argument(flag, type=kind, default=default, help=f"{text} (default {default})")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
-    for tool in ("skelvaned", "bench/skelvane-sleeper", "tools/skelvane-station-sim", "tools/skelvane-tnc-sim"):
+    for tool in ("skelvaned", "bench/skelvane-sleeper", "tools/skelvane-station-sim", "tools/skelvane-tnc-sim",
+                 "tools/skelvane-aprs-is-sim"):
         if not os.access(os.path.join(build, tool), os.X_OK):
             sys.exit(f"service_footprint: no {tool} in {build}; build it first")
 
     def note(budgets):
         return lambda key: " ".join(str(v) for v in budgets[key]).strip() if key in budgets else ""
 
-    results = footprint.collect(("skelvaned", "floor", WEB), one_run, build, args)
+    results = footprint.collect(("skelvaned", "floor", WEB, APRS_IS), one_run, build, args)
     footprint.table(results, ("skelvaned", "floor"), ("skelvaned", "floor"), args, note(BUDGET))
     footprint.table(results, (WEB, "skelvaned"), ("with web", "without"), args, note(WEB_BUDGET))
+    footprint.table(results, (APRS_IS, "skelvaned"), ("with APRS-IS", "without"), args, note(aprs_is_budget(args.seconds)))
 
 if __name__ == "__main__":
     main()
