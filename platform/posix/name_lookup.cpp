@@ -37,7 +37,8 @@ TLookedUpAddress AddressOf(int family, int sockType, int protocol, const sockadd
 }
 
 // A plain IPv4 or IPv6 literal ("127.0.0.1", "2001:db8::1"). inet_pton, not getaddrinfo:
-// the latter's code and its reading of /etc/gai.conf cost some 128 kB resident for good.
+// the pages of the latter's code (it reads /etc/gai.conf, asks the kernel for the
+// interfaces) stay resident, some 64 kB more for a station with a numeric server.
 bool PlainLiteral(const std::string& host, uint16 port, std::vector<TLookedUpAddress>& out) {
   sockaddr_in v4{};
   sockaddr_in6 v6{};

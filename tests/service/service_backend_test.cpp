@@ -135,7 +135,8 @@ TEST(ServiceLoop, ATimerInStepWithTheInputSharesItsRoundsAndKeepsItsPace) {
       {"every two periods", milliseconds(400), milliseconds(0), 24},
       // A stray input half a period from the ticks costs its own round and no more: the
       // timer keeps to the regular input.
-      {"every two periods and a stray one", milliseconds(400), milliseconds(600), Ticks + Measured / milliseconds(600) + 3},
+      {"every two periods, and a stray one every three", milliseconds(400), milliseconds(600),
+       Ticks + Measured / milliseconds(600) + 3},
       {"none", milliseconds(0), milliseconds(0), Ticks + 2},
       {"all the time", milliseconds(5), milliseconds(0), 100000},  // neither hurried nor held back
   };
