@@ -105,12 +105,12 @@ cp "$aprs_is_sim" "$root/usr/local/bin/skelvane-aprs-is-sim"
 inside systemd-run -q -u skelvane-aprs-is-sim -p StandardOutput=file:/run/aprs-is.out \
   /usr/local/bin/skelvane-aprs-is-sim --address "$aprs_is_address" --port 14580 --keepalive 5 --record /run/aprs-is.record
 wait_for 10 inside test -s /run/aprs-is.out || fail "the APRS-IS server did not start"
-# Whether this container's systemd enforces a unit's IP filter at all: a kernel or a
-# container without cgroup BPF leaves IPAddressDeny= without effect, and then what the
-# unit alone cannot reach cannot be shown.
+# Whether this container's systemd enforces a unit's IP filter at all: a kernel without
+# cgroup BPF leaves IPAddressDeny= without effect, and then what the unit alone cannot
+# reach cannot be shown. The filter drops the packets: a connect waits, and gives up.
 filter_holds=yes
 if inside systemd-run -q --wait --pipe -p IPAddressDeny=any -p IPAddressAllow=localhost \
-  bash -c "exec 3<>/dev/tcp/$aprs_is_address/14580" 2>/dev/null; then
+  timeout 3 bash -c "exec 3<>/dev/tcp/$aprs_is_address/14580" 2>/dev/null; then
   filter_holds=no
   echo "  NOTE: this container does not enforce IPAddressDeny= (a unit with IPAddressDeny=any reached"
   echo "  $aprs_is_server); that the unit alone does not reach the server is not shown here"
@@ -122,7 +122,8 @@ journal() { inside journalctl -u skelvane --no-pager -o cat; }
 said() { journal | grep -qF "APRS-IS $aprs_is_server: $1"; }
 inside systemctl reload skelvane
 if [ "$filter_holds" = yes ]; then
-  wait_for 20 said "lost: no connection" || fail "without the drop-in the link was not refused: $(journal | tail -n 20)"
+  # The link gives a connection 30 seconds.
+  wait_for 45 said "lost: no connection" || fail "without the drop-in the link was not refused: $(journal | tail -n 20)"
   ! inside grep -q ' open ' /run/aprs-is.record || fail "the unit reached $aprs_is_server without the drop-in"
   echo "  without the drop-in: $(journal | grep -F "APRS-IS $aprs_is_server: lost" | head -n 1)"
 fi
