@@ -16,7 +16,6 @@ the web page's and the APRS-IS client's against the same service without them.
     bench/service_footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
 """
 import argparse
-import math
 import os
 import statistics
 import sys
@@ -37,17 +36,6 @@ WEB_BUDGET = {
 }
 WEB = "skelvaned+web"
 APRS_IS = "skelvaned+aprs-is"
-KEEPALIVE_S = 20
-
-
-def aprs_is_budget(seconds):
-    """One wake-up a keepalive, as many as can fall in the measured time, and no more."""
-    keepalives = math.ceil(seconds / KEEPALIVE_S)
-    return {
-        "resident (kB)": ("above the service without it at most", 100),
-        "wake-ups /s": ("above the service without it at most",
-                        f"{keepalives / seconds:.3f} ({keepalives} keepalives in {seconds:g} s)"),
-    }
 
 
 def one_run(subject, build, settle, seconds):
@@ -65,10 +53,7 @@ def measure(subject, build, settle, seconds, work):
                 with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
                     f.write("HttpAddress=127.0.0.1:0\n")
             if subject == APRS_IS:
-                port = start_aprs_is_sim(procs, build, work)
-                with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
-                    # N0CALL's passcode: a verified login, one connection kept open.
-                    f.write(f"AprsIsServer=127.0.0.1:{port}\nAprsIsPasscode=13023\n")
+                footprint.add_aprs_is(procs, build, work)
             args = [os.path.join(build, "skelvaned")]
         else:
             args = [os.path.join(build, "bench", "skelvane-sleeper")]
@@ -102,20 +87,11 @@ def measure(subject, build, settle, seconds, work):
                 raise RuntimeError(f"skelvaned did not find the TNC: {said}")
             if subject == WEB and "Web page at" not in said:
                 raise RuntimeError(f"skelvaned did not open its web page: {said}")
-            if subject == APRS_IS and ("verified by SKELSIM" not in said or ": lost" in said):
-                raise RuntimeError(f"skelvaned did not stay logged in to APRS-IS: {said}")
+            if subject == APRS_IS:
+                footprint.check_aprs_is(subject, said)
         return figures
     finally:
         procs.stop()
-
-
-def start_aprs_is_sim(procs, build, work):
-    """The tests' APRS-IS server on an ephemeral loopback port; its port."""
-    out = os.path.join(work, "aprs-is.out")
-    with open(out, "w") as o, open(os.path.join(work, "aprs-is.log"), "w") as log:
-        sim = procs.start([os.path.join(build, "tools", "skelvane-aprs-is-sim"), "--keepalive", str(KEEPALIVE_S),
-                           "--record", os.path.join(work, "aprs-is.record")], stdout=o, stderr=log)
-    return int(footprint.first_line(out, sim))
 
 
 def main():
@@ -140,7 +116,7 @@ def main():
     results = footprint.collect(("skelvaned", "floor", WEB, APRS_IS), one_run, build, args)
     footprint.table(results, ("skelvaned", "floor"), ("skelvaned", "floor"), args, note(BUDGET))
     footprint.table(results, (WEB, "skelvaned"), ("with web", "without"), args, note(WEB_BUDGET))
-    footprint.table(results, (APRS_IS, "skelvaned"), ("with APRS-IS", "without"), args, note(aprs_is_budget(args.seconds)))
+    footprint.table(results, (APRS_IS, "skelvaned"), ("with APRS-IS", "without"), args, note(footprint.aprs_is_budget(args.seconds, "wake-ups /s", "service")))
 
 if __name__ == "__main__":
     main()
