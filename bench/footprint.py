@@ -157,7 +157,7 @@ def aprs_is_budget(seconds, wakeups, program):
     return {
         "resident (kB)": (f"above the {program} without it at most", 100),
         wakeups: (f"above the {program} without it at most",
-                  f"{keepalives / seconds:.3f} ({keepalives} keepalives in {seconds:g} s)"),
+                  f"{keepalives / seconds:.3f} ({keepalives} keepalive{'' if keepalives == 1 else 's'} in {seconds:g} s)"),
     }
 
 
