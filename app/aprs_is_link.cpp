@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "app/aprs_is_texts.h"
 #include "app/port_watch.h"
@@ -66,6 +67,7 @@ TAprsIsLink::~TAprsIsLink() = default;
 void TAprsIsLink::Start(const std::string& profilePath) {
   Client.Close();
   Choice = ReadAprsIsChoice(profilePath);
+  TellExposed(profilePath);
   State_ = TAprsIsState::Off;
   StateText = "off";
   if (!Choice.On) return;
@@ -89,10 +91,22 @@ void TAprsIsLink::Tell(const std::string& what) const {
   TellOnStderr(AprsIsTellPrefix + Choice.ServerText, what);
 }
 
+// The mode is left alone: the operator may have meant it; a write of the passcode makes it 0600.
+void TAprsIsLink::TellExposed(const std::string& path) {
+  if (Choice.PasscodeExposed && !ToldExposed) {
+    TellOnStderr(path, AprsIsExposedText + (AprsIsExposedMend + path));
+    // The status line holds 128 bytes: the name alone, in the directory the program works in.
+    ExposedNotice = std::string(ProfileName) + " " + AprsIsExposedText + AprsIsExposedStatusMend + ProfileName;
+  }
+  ToldExposed = Choice.PasscodeExposed;
+  if (!ToldExposed) ExposedNotice.clear();
+}
+
 void TAprsIsLink::Show(const char* text) { StatusLine.SetText(text); }
 
 void TAprsIsLink::Connect() {
-  if (!ToldConnecting) {
+  // After a failure told, its line says that the link connects again.
+  if (!ToldConnecting && ToldFailure.empty()) {
     Tell(AprsIsConnectingText + Choice.Login);
     Show(AprsIsStatusConnecting);
     ToldConnecting = true;
@@ -107,6 +121,7 @@ void TAprsIsLink::Connect() {
 void TAprsIsLink::Fail(const char* why, bool refused) {
   Client.Close();
   ++Counts_.Failures;
+  LoginPending = false;
   if (refused) Backoff = AprsIsLongestBackoffSeconds;
   //   skelvane: APRS-IS rotate.aprs2.net:14580: lost: nothing heard from the server for 120 seconds; connecting again in 5 seconds
   // The same failure again, at each step of the back-off, is no news until a login came between.
@@ -183,7 +198,10 @@ void TAprsIsLink::Tick() {
     Fail(AprsIsSilentWhy);
     return;
   }
-  if (!Choice.Citizen && now - LoggedInAtMs >= AprsIsSteadyMs) Backoff = AprsIsFirstBackoffSeconds;
+  if (!Choice.Citizen && now - LoggedInAtMs >= AprsIsSteadyMs) {
+    Backoff = AprsIsFirstBackoffSeconds;
+    if (LoginPending) TellLogin(PendingResp);
+  }
   SendDue();
 }
 
@@ -211,27 +229,34 @@ void TAprsIsLink::LoggedIn(const TLogresp& resp) {
   const bool verified = resp.Answer == TLoginAnswer::Verified;
   StateText = verified ? "verified" : "unverified";
   LastError.clear();
-  ToldFailure.clear();
-  const std::string head = AprsIsLoggedInText + Choice.Login;
-  if (verified) {
-    if (!ToldUnverified || !Choice.Citizen) Tell(head + AprsIsVerifiedText + resp.Server);
-    Show(AprsIsStatusVerified);
-  } else if (Choice.Citizen) {
-    // Once: every report's session logs in anew.
-    if (!ToldUnverified) Tell(head + AprsIsUnverifiedText + resp.Server + AprsIsCitizenText);
-    ToldUnverified = true;
-    Show(AprsIsStatusCitizen);
-  } else {
-    // Told once on standard error; the status line says it at every login.
-    if (!ToldUnverified) Tell(head + AprsIsUnverifiedText + resp.Server + AprsIsUnverifiedWhy);
-    Show(AprsIsStatusUnverified);
-    ToldUnverified = true;
-  }
+  // The status line says it at every login.
+  Show(verified ? AprsIsStatusVerified : Choice.Citizen ? AprsIsStatusCitizen : AprsIsStatusUnverified);
+  if (Choice.Citizen) return TellLogin(resp);
   // A licensed login's next connection is told again; a citizen weather id's sessions,
   // one per report, are told once.
-  if (!Choice.Citizen) {
-    LoggedInAtMs = Now();
-    ToldConnecting = false;
+  LoggedInAtMs = Now();
+  ToldConnecting = false;
+  // After a failure told, a login is news once it has lasted: a server that answers the
+  // login and closes at once is told once, as lost, not at every round of the back-off.
+  if (!ToldFailure.empty()) {
+    PendingResp = resp;
+    LoginPending = true;
+    return;
+  }
+  TellLogin(resp);
+}
+
+void TAprsIsLink::TellLogin(const TLogresp& resp) {
+  ToldFailure.clear();
+  LoginPending = false;
+  const std::string head = AprsIsLoggedInText + Choice.Login;
+  if (resp.Answer == TLoginAnswer::Verified) {
+    if (!ToldUnverified || !Choice.Citizen) Tell(head + AprsIsVerifiedText + resp.Server);
+  } else if (!ToldUnverified) {
+    // Once: a citizen weather id's every report logs in anew, and a licensed login that
+    // is not verified stays so until the profile changes.
+    Tell(head + AprsIsUnverifiedText + resp.Server + (Choice.Citizen ? AprsIsCitizenText : AprsIsUnverifiedWhy));
+    ToldUnverified = true;
   }
 }
 
@@ -285,7 +310,8 @@ TAprsIsView TAprsIsLink::View() const {
   return s;
 }
 
-std::string TAprsIsLink::StatusText() const {
+std::string TAprsIsLink::StatusText() {
+  if (!ExposedNotice.empty()) return std::exchange(ExposedNotice, {});
   if (!Choice.On) return {};
   return "APRS-IS: " + StateText + (LastError.empty() ? "" : " (" + LastError + ")") + ", " +
          std::to_string(Counts_.ReportsSent) + " reports sent";

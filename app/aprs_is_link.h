@@ -84,7 +84,8 @@ public:
   const TAprsIsCounts& Counts() const { return Counts_; }
   TAprsIsView View() const;
   // The link's line in the status line's rotation, e.g. "APRS-IS: verified, 3 reports sent"; empty while off.
-  std::string StatusText() const;
+  // A profile that shows its passcode to others stands there once in its place.
+  std::string StatusText();
   // Seconds the next attempt waits after a failure, as the back-off stands.
   int BackoffSeconds() const { return Backoff; }
 
@@ -97,10 +98,14 @@ private:
   bool Send(const std::string& info);
   void Fail(const char* why, bool refused = false);
   void LoggedIn(const TLogresp& resp);
+  // Tells the login on standard error, as far as it is news.
+  void TellLogin(const TLogresp& resp);
   void ScheduleCitizen();
   // The readings are live: a record taken, the station neither lost nor silent.
   bool Live() const;
   void Tell(const std::string& what) const;
+  // Tells once that the profile at path shows its passcode to others, until it no longer does.
+  void TellExposed(const std::string& path);
   void Show(const char* text);
 
   const TWxData& Wx;
@@ -121,7 +126,11 @@ private:
   std::int64_t LoggedInAtMs = 0;
   bool ToldConnecting = false;   // since the last success
   bool ToldUnverified = false;
+  bool ToldExposed = false;      // that the profile shows its passcode to others
+  std::string ExposedNotice;     // the status line's turn of it, until shown
   std::string ToldFailure;       // the failure last told, until a login succeeds
+  bool LoginPending = false;     // a login after a failure told, told once it lasts
+  TLogresp PendingResp;
   std::int64_t NextWxMs = 0;     // licensed: steady time the next report is due
   std::int64_t NextBeaconMs = 0;
   std::int64_t NextWxWall = 0;   // citizen: wall second the next report is due

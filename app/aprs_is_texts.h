@@ -29,6 +29,13 @@ constexpr const char AprsIsSilentWhy[] = "nothing heard from the server for 120 
 constexpr const char AprsIsClosedWhy[] = "the server closed the connection";
 constexpr const char AprsIsNotReadingWhy[] = "the server takes no more bytes";
 
+// A profile holding a passcode that its group or others may read, told on standard error as
+//   skelvane: SKELVANE.INI: holds the APRS-IS passcode and is readable by others; mend it with: chmod 600 SKELVANE.INI
+// and in the status line as "SKELVANE.INI holds the APRS-IS passcode and is readable by others: chmod 600 SKELVANE.INI".
+constexpr const char AprsIsExposedText[] = "holds the APRS-IS passcode and is readable by others";
+constexpr const char AprsIsExposedMend[] = "; mend it with: chmod 600 ";
+constexpr const char AprsIsExposedStatusMend[] = ": chmod 600 ";
+
 // The status line.
 constexpr const char AprsIsStatusConnecting[] = "APRS-IS: connecting.";
 constexpr const char AprsIsStatusVerified[] = "APRS-IS: logged in, verified.";

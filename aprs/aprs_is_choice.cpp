@@ -89,11 +89,13 @@ std::string AprsIsFault(std::string_view server, std::string_view login, std::st
 
 TAprsIsChoice ReadAprsIsChoice(const std::string& path) {
   TAprsIsChoice choice;
+  const std::string passcode = ReadAprsIsKey(AprsIsPasscodeKey, path, AprsIsPasscodeSize);
+  choice.PasscodeExposed =
+      !passcode.empty() && passcode != std::to_string(AprsIsUnverifiedPasscode) && ProfileReadableByOthers(path.c_str());
   choice.ServerText = ReadAprsIsKey(AprsIsServerKey, path, AprsIsServerSize);
   if (choice.ServerText.empty()) return choice;
   const std::string login = ReadAprsIsKey(AprsIsLoginKey, path, AprsIsLoginSize);
   const std::string callsign = ReadAprsIsKey("Callsign", path, CallsignSize);
-  const std::string passcode = ReadAprsIsKey(AprsIsPasscodeKey, path, AprsIsPasscodeSize);
   std::string interval = ReadAprsIsKey(AprsIsIntervalKey, path, AprsIsIntervalSize);
   if (interval.empty()) {
     // PositInterval, but never closer than the citizen weather network takes.

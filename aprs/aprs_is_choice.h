@@ -40,6 +40,7 @@ struct TAprsIsChoice {
   int Passcode = -1;        // never shown, logged or served
   int16 IntervalMinutes = 5;
   bool Citizen = false;     // a citizen weather id: one connection per report
+  bool PasscodeExposed = false;  // the profile holds a passcode and its group or others may read it
 
   bool Verified() const { return Passcode >= 0; }
 };
@@ -57,6 +58,7 @@ std::string ReadAprsIsKey(const char* key, const std::string& path, int size);
 
 // Reads the four keys (and Callsign and PositInterval for their defaults) from the profile
 // at path. Keys that cannot be used are told on standard error, and the link stays off.
+// PasscodeExposed is found whether the link is on or not; the mode is never changed here.
 TAprsIsChoice ReadAprsIsChoice(const std::string& path);
 
 // Writes the four values (an empty one removes its key); a passcode makes the profile

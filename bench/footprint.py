@@ -4,13 +4,16 @@
 
 Each run starts a private Xvfb, then either the real program (station simulator at one
 record a second on COM1, TNC simulator on COM2, COM3 and COM4 absent, in a scratch
-directory with a profile matching the TNC) or the bare FLTK window, lets it settle, and
-measures it from outside through /proc for a fixed window of time. Every figure is the
-median of the runs.
+directory with a profile matching the TNC) or the bare FLTK window, or the program again
+logged in to the tests' APRS-IS server (skelvane-aprs-is-sim on the loopback, a keepalive
+every 20 s), lets it settle, and measures it from outside through /proc for a fixed
+window of time. Every figure is the median of the runs; the APRS-IS client's budget is
+printed beside its figures.
 
     bench/footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
 """
 import argparse
+import math
 import os
 import shutil
 import signal
@@ -114,6 +117,8 @@ def start_xvfb(procs, work):
     return ":" + first_line(shown, x)
 
 
+APRS_IS = "skelvane+aprs-is"
+
 INI = """[Skelvane]
 Callsign=N0CALL
 UnprotoPath=WIDE2-2
@@ -123,6 +128,37 @@ PersonalBeacon=Skelvane footprint
 PositInterval=5
 BeaconInterval=10
 """
+
+
+KEEPALIVE_S = 20  # as the real APRS-IS servers send them
+
+
+def add_aprs_is(procs, build, work):
+    """The tests' APRS-IS server on an ephemeral loopback port, and the profile's keys
+    for it: N0CALL's passcode, a verified login, one connection kept open."""
+    out = os.path.join(work, "aprs-is.out")
+    with open(out, "w") as o, open(os.path.join(work, "aprs-is.log"), "w") as log:
+        sim = procs.start([os.path.join(build, "tools", "skelvane-aprs-is-sim"), "--keepalive", str(KEEPALIVE_S),
+                           "--record", os.path.join(work, "aprs-is.record")], stdout=o, stderr=log)
+    port = int(first_line(out, sim))
+    with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
+        f.write(f"AprsIsServer=127.0.0.1:{port}\nAprsIsPasscode=13023\n")
+
+
+def check_aprs_is(subject, said):
+    if "verified by SKELSIM" not in said or ": lost" in said:
+        raise RuntimeError(f"{subject} did not stay logged in to APRS-IS: {said}")
+
+
+def aprs_is_budget(seconds, wakeups, program):
+    """At most 100 kB more, and one wake-up a keepalive, as many as can fall in the
+    measured time; wakeups names the figure that counts them."""
+    keepalives = math.ceil(seconds / KEEPALIVE_S)
+    return {
+        "resident (kB)": (f"above the {program} without it at most", 100),
+        wakeups: (f"above the {program} without it at most",
+                  f"{keepalives / seconds:.3f} ({keepalives} keepalive{'' if keepalives == 1 else 's'} in {seconds:g} s)"),
+    }
 
 
 def start_simulators(procs, build, work, speed=1):
@@ -154,8 +190,10 @@ def one_run(subject, build, settle, seconds):
     try:
         env = dict(os.environ)
         env["DISPLAY"] = start_xvfb(procs, work)
-        if subject == "skelvane":
+        if subject in ("skelvane", APRS_IS):
             env.update(start_simulators(procs, build, work))
+            if subject == APRS_IS:
+                add_aprs_is(procs, build, work)
             program = os.path.join(build, "skelvane")
         else:
             program = os.path.join(build, "bench", "skelvane-bare-window")
@@ -187,6 +225,8 @@ def one_run(subject, build, settle, seconds):
             "open descriptors": open_fds(pid),
             "exec to mapped window (ms)": mapped_ms,
         }
+        if subject == APRS_IS:
+            check_aprs_is(subject, read(os.path.join(work, "program.log")))
         os.kill(pid, signal.SIGTERM)
         probe.wait(15)
         return figures
@@ -205,11 +245,15 @@ def main():
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     for tool in ("skelvane", "bench/skelvane-bare-window", "bench/skelvane-map-probe",
-                 "tools/skelvane-station-sim", "tools/skelvane-tnc-sim"):
+                 "tools/skelvane-station-sim", "tools/skelvane-tnc-sim", "tools/skelvane-aprs-is-sim"):
         if not os.access(os.path.join(build, tool), os.X_OK):
             sys.exit(f"footprint: no {tool} in {build}; build it first")
 
-    compare(("skelvane", "bare"), ("skelvane", "bare window"), one_run, build, args)
+    results = collect(("skelvane", "bare", APRS_IS), one_run, build, args)
+    table(results, ("skelvane", "bare"), ("skelvane", "bare window"), args)
+    budget = aprs_is_budget(args.seconds, "voluntary switches /s", "program")
+    table(results, (APRS_IS, "skelvane"), ("with APRS-IS", "without"), args,
+          lambda key: " ".join(str(v) for v in budget[key]) if key in budget else "")
 
 
 def collect(subjects, run, build, args):
@@ -235,9 +279,6 @@ def table(results, subjects, headings, args, note=lambda key: ""):
         fmt = "{:12.0f}" if "kB" in key or "descriptors" in key else "{:12.2f}"
         print(f"{key:30} {fmt.format(a)} {fmt.format(b)} {fmt.format(a - b)}  {note(key)}".rstrip())
 
-
-def compare(subjects, headings, run, build, args, note=lambda key: ""):
-    table(collect(subjects, run, build, args), subjects, headings, args, note)
 
 if __name__ == "__main__":
     main()

@@ -9,10 +9,12 @@ C++ program on the same runtime that sleeps; or the service again with its web p
 open on the loopback and no client (HttpAddress=127.0.0.1:0); or the service with the
 station's clock 60 times faster (a slot written every 5 s), with its archive and with it
 off (ArchiveFile= empty); or the service publishing to a Mosquitto broker on the
-loopback that the run starts (MqttBroker). No display. After the
+loopback that the run starts (MqttBroker); or the service logged in to the tests' own
+APRS-IS server (skelvane-aprs-is-sim on the loopback, a keepalive every 20 s as the real
+servers send). No display. After the
 settling time the process is measured from outside through /proc; every figure is the
 median of the runs. The budgets are printed beside the figures: the service's against
-the floor, and the web page's, the archive's and the broker's against the same service
+the floor, and the web page's, the archive's, the broker's and the APRS-IS client's against the same service
 without them.
 
     bench/service_footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
@@ -70,6 +72,7 @@ def start_broker(procs, work):
                 return port
         time.sleep(0.1)
     raise RuntimeError("the broker did not start")
+APRS_IS = "skelvaned+aprs-is"
 
 
 def one_run(subject, build, settle, seconds):
@@ -81,7 +84,7 @@ def measure(subject, build, settle, seconds, work):
     procs = footprint.Processes()
     try:
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        if subject in ("skelvaned", WEB, ARCHIVE, NO_ARCHIVE, MQTT):
+        if subject in ("skelvaned", WEB, ARCHIVE, NO_ARCHIVE, MQTT, APRS_IS):
             speed = ARCHIVE_SPEED if subject in (ARCHIVE, NO_ARCHIVE) else 1
             env.update(footprint.start_simulators(procs, build, work, speed))
             extra = {WEB: "HttpAddress=127.0.0.1:0\n", NO_ARCHIVE: "ArchiveFile=\n"}.get(subject)
@@ -90,6 +93,8 @@ def measure(subject, build, settle, seconds, work):
             if extra:
                 with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
                     f.write(extra)
+            if subject == APRS_IS:
+                footprint.add_aprs_is(procs, build, work)
             args = [os.path.join(build, "skelvaned")]
         else:
             args = [os.path.join(build, "bench", "skelvane-sleeper")]
@@ -127,6 +132,8 @@ def measure(subject, build, settle, seconds, work):
                 raise RuntimeError(f"skelvaned wrote no archive: {said}")
             if subject == MQTT and ": connected; publishing under" not in said:
                 raise RuntimeError(f"skelvaned did not reach its broker: {said}")
+            if subject == APRS_IS:
+                footprint.check_aprs_is(subject, said)
         return figures
     finally:
         procs.stop()
@@ -143,18 +150,20 @@ def main():
         ap.add_argument(flag, type=kind, default=default, help=f"{text} (default {default})")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
-    for tool in ("skelvaned", "bench/skelvane-sleeper", "tools/skelvane-station-sim", "tools/skelvane-tnc-sim"):
+    for tool in ("skelvaned", "bench/skelvane-sleeper", "tools/skelvane-station-sim", "tools/skelvane-tnc-sim",
+                 "tools/skelvane-aprs-is-sim"):
         if not os.access(os.path.join(build, tool), os.X_OK):
             sys.exit(f"service_footprint: no {tool} in {build}; build it first")
 
     def note(budgets):
         return lambda key: " ".join(str(v) for v in budgets[key]).strip() if key in budgets else ""
 
-    results = footprint.collect(("skelvaned", "floor", WEB, ARCHIVE, NO_ARCHIVE, MQTT), one_run, build, args)
+    results = footprint.collect(("skelvaned", "floor", WEB, ARCHIVE, NO_ARCHIVE, MQTT, APRS_IS), one_run, build, args)
     footprint.table(results, ("skelvaned", "floor"), ("skelvaned", "floor"), args, note(BUDGET))
     footprint.table(results, (WEB, "skelvaned"), ("with web", "without"), args, note(WEB_BUDGET))
     footprint.table(results, (ARCHIVE, NO_ARCHIVE), ("with archive", "without"), args, note(ARCHIVE_BUDGET))
     footprint.table(results, (MQTT, "skelvaned"), ("with MQTT", "without"), args, note(MQTT_BUDGET))
+    footprint.table(results, (APRS_IS, "skelvaned"), ("with APRS-IS", "without"), args, note(footprint.aprs_is_budget(args.seconds, "wake-ups /s", "service")))
 
 if __name__ == "__main__":
     main()

@@ -23,3 +23,5 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
 // readable by its owner only stays so at every later write of any key.
 int WritePrivateProfileSecret(const char* section, const char* key, const char* value, const char* file,
                               int* error = nullptr);
+// True when the file (a link: its target) may be read by its group or by others.
+bool ProfileReadableByOthers(const char* file);

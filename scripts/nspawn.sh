@@ -48,8 +48,11 @@ nspawn_boot() {
          'mount --rbind / /run/skelvane-nspawn-root && mount --make-rprivate /run/skelvane-nspawn-root && cd /run/skelvane-nspawn-root && exec chroot . "$@"' sh)
   fi
   # No machined on a host without systemd: nothing to register with. The host's network
-  # is shared, so apt-get inside reaches the archive.
+  # is shared, so apt-get inside reaches the archive. The container's systemd puts a
+  # unit's IP filter (IPAddressDeny=) in place with bpf(), which nspawn's own system
+  # call filter refuses unless allowed: without it the filter is silently not there.
   "${run[@]}" systemd-nspawn -q -D "$nspawn_root" -M "$machine" --register=no --keep-unit -b --console=pipe \
+    --system-call-filter=bpf \
     >"$nspawn_work/boot.log" 2>&1 </dev/null &
   nspawn=$!
   nspawn_wait_for 30 nspawn_leader >/dev/null || fail "the container did not start: $(tail -n 20 "$nspawn_work/boot.log")"

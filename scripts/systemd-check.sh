@@ -4,7 +4,11 @@
 # systemd: boots a Debian 12 root with `systemd-nspawn -b`, installs the package there
 # with apt-get, starts both installed simulators in it, writes the ports file and the
 # profile, runs `systemctl enable --now skelvane` and waits for today's day file and
-# loginfo.txt; the web page answers on the loopback under the unit's hardening. Not part of ctest or CI (it needs root, the network and a few minutes).
+# loginfo.txt; the web page answers on the loopback under the unit's hardening. Then the
+# tests' APRS-IS server (skelvane-aprs-is-sim, copied from the build: it is not packaged)
+# on an address of the container that is not the loopback: the unit alone does not reach
+# it (its IPAddressDeny holds), and with the README's drop-in it does, logged in and
+# reporting. Not part of ctest or CI (it needs root, the network and a few minutes).
 #
 #   scripts/systemd-check.sh [DEB]   # without DEB: builds one into build-package/
 #
@@ -21,9 +25,9 @@ wait_for() { nspawn_wait_for "$@"; }
 source "$repo/scripts/nspawn.sh"
 
 deb=${1:-}
+build=$repo/build-package
 if [ -z "$deb" ]; then
   step "build the package"
-  build=$repo/build-package
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
     -DSKELVANE_TESTS=OFF -DSKELVANE_BENCH=OFF >/dev/null
   cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
@@ -34,6 +38,9 @@ if [ -z "$deb" ]; then
 fi
 [ -f "$deb" ] || fail "no package: $deb"
 echo "package: $deb"
+aprs_is_sim=$(dirname "$deb")/tools/skelvane-aprs-is-sim
+[ -x "$aprs_is_sim" ] || aprs_is_sim=$build/tools/skelvane-aprs-is-sim
+[ -x "$aprs_is_sim" ] || fail "no skelvane-aprs-is-sim beside the package or in $build/tools"
 
 step "boot it"
 trap nspawn_stop EXIT
@@ -71,10 +78,10 @@ printf '[Skelvane]\nCallsign=N0CALL-13\nUnprotoPath=WIDE2-1\nLatitude=4903.50N\n
   >"$root/var/lib/skelvane/SKELVANE.INI"
 inside chown -R skelvane:skelvane /var/lib/skelvane
 sed 's/^/  ports: /' "$root/etc/skelvane/ports"
+state=$root/var/lib/skelvane
 
 step "systemctl enable --now skelvane"
 inside systemctl enable --now skelvane || fail "systemctl enable --now skelvane: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
-state=$root/var/lib/skelvane
 has_day() { compgen -G "$state/SET*.SKV" >/dev/null; }
 # The day file is written when a five-minute slot is finished, and on a stop.
 wait_for 60 test -s "$state/loginfo.txt" || fail "no loginfo.txt: $(inside journalctl -u skelvane --no-pager | tail -n 20)"
@@ -85,6 +92,50 @@ now=$(get /now.json)
 echo "$now" | head -n 1
 echo "$now" | grep -q '"lastRecord":"' || fail "/now.json has no record: $now"
 [ "$(get /metrics | grep -c '^skelvane_records_taken_total [1-9]')" = 1 ] || fail "/metrics counts no record"
+
+step "APRS-IS: the unit's IP filter, and the drop-in that opens it"
+# The first address of the container that is not the loopback (the host's, where the
+# container shares its network; host0's in a network of its own): an APRS-IS server
+# on the internet stands there.
+aprs_is_address=$(inside hostname -I | awk '{print $1}')
+[ -n "$aprs_is_address" ] || fail "the container has no address but the loopback"
+aprs_is_server=$aprs_is_address:14580
+echo "  APRS-IS server: $aprs_is_server"
+cp "$aprs_is_sim" "$root/usr/local/bin/skelvane-aprs-is-sim"
+inside systemd-run -q -u skelvane-aprs-is-sim -p StandardOutput=file:/run/aprs-is.out \
+  /usr/local/bin/skelvane-aprs-is-sim --address "$aprs_is_address" --port 14580 --keepalive 5 --record /run/aprs-is.record
+wait_for 10 inside test -s /run/aprs-is.out || fail "the APRS-IS server did not start"
+# Whether this container's systemd enforces a unit's IP filter at all: a kernel without
+# cgroup BPF leaves IPAddressDeny= without effect, and then what the unit alone cannot
+# reach cannot be shown. The filter drops the packets: a connect waits, and gives up.
+filter_holds=yes
+if inside systemd-run -q --wait --pipe -p IPAddressDeny=any -p IPAddressAllow=localhost \
+  timeout 3 bash -c "exec 3<>/dev/tcp/$aprs_is_address/14580" 2>/dev/null; then
+  filter_holds=no
+  echo "  NOTE: this container does not enforce IPAddressDeny= (a unit with IPAddressDeny=any reached"
+  echo "  $aprs_is_server); that the unit alone does not reach the server is not shown here"
+fi
+# N0CALL's passcode; the profile holding it readable by its owner only.
+printf 'AprsIsServer=%s\nAprsIsPasscode=13023\nAprsIsInterval=1\n' "$aprs_is_server" >>"$state/SKELVANE.INI"
+chmod 600 "$state/SKELVANE.INI"
+journal() { inside journalctl -u skelvane --no-pager -o cat; }
+said() { journal | grep -qF "APRS-IS $aprs_is_server: $1"; }
+inside systemctl reload skelvane
+if [ "$filter_holds" = yes ]; then
+  # The link gives a connection 30 seconds.
+  wait_for 45 said "lost: no connection" || fail "without the drop-in the link was not refused: $(journal | tail -n 20)"
+  ! inside grep -q ' open ' /run/aprs-is.record || fail "the unit reached $aprs_is_server without the drop-in"
+  echo "  without the drop-in: $(journal | grep -F "APRS-IS $aprs_is_server: lost" | head -n 1)"
+fi
+inside install -D -m 644 /usr/share/doc/skelvane/examples/aprs-is.conf /etc/systemd/system/skelvane.service.d/aprs-is.conf
+inside systemctl daemon-reload
+inside systemctl restart skelvane
+wait_for 30 said "logged in as N0CALL-13, verified by SKELSIM" || fail "with the drop-in no login: $(journal | tail -n 20)"
+wait_for 30 inside grep -q ' verified N0CALL-13>APRS,TCPIP\*:/' /run/aprs-is.record \
+  || fail "no report at the APRS-IS server: $(inside cat /run/aprs-is.record)"
+echo "  with the drop-in, as the server recorded it:"
+inside cat /run/aprs-is.record | sed 's/^/    /'
+inside systemctl show skelvane -p IPAddressDeny -p IPAddressAllow --no-pager | sed 's/^/  /'
 # Longer than the unit's watchdog period: a loop that does not say it still runs is
 # restarted by then.
 watchdog=$(inside systemctl show skelvane -p WatchdogUSec --value)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/posix/name_lookup.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -34,9 +36,32 @@ TLookedUpAddress AddressOf(int family, int sockType, int protocol, const sockadd
   return a;
 }
 
+// A plain IPv4 or IPv6 literal ("127.0.0.1", "2001:db8::1"). inet_pton, not getaddrinfo:
+// the pages of the latter's code (it reads /etc/gai.conf, asks the kernel for the
+// interfaces) stay resident, some 64 kB more for a station with a numeric server.
+bool PlainLiteral(const std::string& host, uint16 port, std::vector<TLookedUpAddress>& out) {
+  sockaddr_in v4{};
+  sockaddr_in6 v6{};
+  if (inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(port);
+    out.push_back(AddressOf(AF_INET, SOCK_STREAM, IPPROTO_TCP, reinterpret_cast<const sockaddr*>(&v4), sizeof v4));
+    return true;
+  }
+  if (inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(port);
+    out.push_back(AddressOf(AF_INET6, SOCK_STREAM, IPPROTO_TCP, reinterpret_cast<const sockaddr*>(&v6), sizeof v6));
+    return true;
+  }
+  return false;
+}
+
 // A numeric address needs no server, and the system's own parser takes it without
-// waiting (c-ares would queue it as a lookup).
+// waiting (c-ares would queue it as a lookup); getaddrinfo is left for the literals
+// inet_pton does not take, such as an IPv6 one with a scope ("fe80::1%eth0").
 bool NumericAddress(const std::string& host, uint16 port, std::vector<TLookedUpAddress>& out) {
+  if (PlainLiteral(host, port, out)) return true;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

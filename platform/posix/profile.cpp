@@ -358,3 +358,8 @@ int WritePrivateProfileSecret(const char* section, const char* key, const char* 
                               int* error) {
   return WriteProfileKey(section, key, value, file, error, true);
 }
+
+bool ProfileReadableByOthers(const char* file) {
+  struct stat st {};
+  return ::stat(file, &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}

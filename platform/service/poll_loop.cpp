@@ -135,6 +135,7 @@ void TPollLoop::RunDueTimers(bool inputWoke) {
   for (int id : due) {
     auto it = std::find_if(Timers.begin(), Timers.end(), [&](const TTimer& t) { return t.Id == id; });
     if (it == Timers.end()) continue;  // removed by an earlier timer of this round
+    if (it->Pace == TPace::InStepWithInput && inputWoke) SharedInput = LastInput;
     // The pace is kept from the due time, not from when the round got to it; a loop
     // held up for longer than a period catches up with one call, not a burst. A timer
     // paced from its run that rode late on a round is not due again sooner for it.
@@ -149,10 +150,15 @@ void TPollLoop::RunDueTimers(bool inputWoke) {
 }
 
 TClock::time_point TPollLoop::InStep(const TTimer& t, TClock::time_point next, TClock::time_point now) const {
-  if (LastInput == TClock::time_point{} || now - LastInput > InStepMemoryPeriods * t.Period) return next;
+  const auto recent = [&](TClock::time_point input) {
+    return input != TClock::time_point{} && now - input <= InStepMemoryPeriods * t.Period;
+  };
+  // The input shared lately, while there is one; else the last, to find the step.
+  const TClock::time_point input = recent(SharedInput) ? SharedInput : LastInput;
+  if (!recent(input)) return next;
   const auto reach = InStepReach(t.Period);
   // How far after the aim the next run would fall, within half a period either way.
-  auto off = (next - (LastInput + reach / InStepLeadPerReach)) % t.Period;
+  auto off = (next - (input + reach / InStepLeadPerReach)) % t.Period;
   if (off > t.Period / 2) off -= t.Period;
   if (off < -t.Period / 2) off += t.Period;
   return next - std::clamp(off, -reach, reach);

@@ -82,6 +82,10 @@ private:
   std::function<void(int)> OnSignal;
   unsigned long Wakeups_ = 0;
   TClock::time_point LastInput{};  // the last round that a descriptor woke
+  // The last round that a descriptor woke and that ran a timer in step with the input:
+  // the input it keeps step with, which a stray input between (a server's keepalive)
+  // does not move.
+  TClock::time_point SharedInput{};
 };
 
 // The loop of the service backend, installed as the platform's event loop.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "app/aprs_is_texts.h"
@@ -36,6 +38,7 @@ struct AprsIsLinkTest : AppTest {
     std::ofstream(ProfileName, std::ios::binary) << "[Skelvane]\n" << StationLines;
     std::ofstream("aprsis.ini", std::ios::binary)
         << "[Skelvane]\n" << StationLines << "AprsIsServer=127.0.0.1:" << (port < 0 ? Server.Port : port) << "\n" << keys;
+    chmod("aprsis.ini", 0600);  // as a profile holding a passcode is kept
     StationFound(10);
     Feed();
     Link = std::make_unique<TAprsIsLink>(Win.get(), *Win->WxData(), Win->PortWatch(), *Win->StatusLine(),
@@ -210,6 +213,46 @@ TEST_F(AprsIsLinkTest, ARefusedPortBacksOffDoubling) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 }
 
+// A server that keeps its keepalives coming but never reads, its receive buffer small:
+// the reports fill the unsent limit, the one that does not fit is dropped, told once, and
+// the link connects again after the back-off; the feed takes every record meanwhile.
+TEST_F(AprsIsLinkTest, AServerThatNeverReadsFillsTheUnsentLimitAndTheLinkConnectsAgain) {
+  constexpr int SmallBufferBytes = 2048;
+  ASSERT_EQ(setsockopt(Server.Fd, SOL_SOCKET, SO_RCVBUF, &SmallBufferBytes, sizeof SmallBufferBytes), 0);
+  testing::internal::CaptureStderr();
+  Begin("AprsIsPasscode=12345\nAprsIsInterval=1\n");
+  const std::string lost = std::string(AprsIsLostText) + AprsIsNotReadingWhy + AprsIsAgainText;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(PassUntil(TAprsIsState::Connecting, AprsIsLongestBackoffSeconds * 1000));
+    ASSERT_TRUE(Server.Accept(2000));
+    ASSERT_TRUE(PassUntil(TAprsIsState::LoggingIn, 5000));
+    // The login comes first: nothing of the last connection's queue is left to go.
+    EXPECT_EQ(Server.Receive(), "user N0CALL pass 12345 vers Skelvane 0.1\r\n");  // the last byte read
+    Server.Send("# logresp N0CALL verified, server T2TEST\r\n");
+    ASSERT_TRUE(PassUntil(TAprsIsState::LoggedIn, 5000));
+    const std::uint64_t taken = Win->Counters().Counts.RecordsTaken;
+    const int minute = Minute;
+    // A report a minute, a keepalive every 20 s, until the server's buffers and the limit are full.
+    for (int minutes = 0; minutes < 24 * 60 && Link->State() == TAprsIsState::LoggedIn; ++minutes)
+      for (int k = 0; k < 3; ++k) {
+        Server.Send("# keepalive\r\n");
+        Pass(20000);
+      }
+    ASSERT_EQ(Link->State(), TAprsIsState::Waiting);
+    EXPECT_EQ(Link->Counts().Failures, static_cast<std::uint64_t>(round + 1));
+    EXPECT_EQ(Win->Counters().Counts.RecordsTaken - taken, static_cast<std::uint64_t>(Minute - minute));
+    Server.Drop();
+  }
+  // Each loss told in one line, with the first wait of the back-off (each login lasted).
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::vector<size_t> told;
+  for (size_t at = err.find(lost); at != std::string::npos; at = err.find(lost, at + 1)) told.push_back(at);
+  ASSERT_EQ(told.size(), 2u) << err;
+  const std::string wait = std::to_string(AprsIsFirstBackoffSeconds) + " seconds\n";
+  for (const size_t at : told) EXPECT_EQ(err.compare(at + lost.size(), wait.size(), wait), 0) << err;
+}
+
 // A server that answers the login and closes at once is asked again ever later; a login
 // that lasts ends the back-off.
 TEST_F(AprsIsLinkTest, ALoginClosedAtOnceBacksOffAndOneThatLastsEndsTheBackOff) {
@@ -231,8 +274,14 @@ TEST_F(AprsIsLinkTest, ALoginClosedAtOnceBacksOffAndOneThatLastsEndsTheBackOff) 
     ASSERT_TRUE(PassUntil(TAprsIsState::Waiting, 5000));
     waits.push_back(Link->BackoffSeconds());
   }
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(waits, (std::vector<int>{10, 20, 40, 10}));
+  // Told: the first login and its loss, then nothing until a login lasted, and its loss;
+  // the lost line says that the link connects again.
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string name = "skelvane: APRS-IS 127.0.0.1:" + std::to_string(Server.Port) + ": ";
+  const std::string login = name + "logged in as N0CALL, verified by T2TEST\n";
+  const std::string lost = name + AprsIsLostText + AprsIsClosedWhy + AprsIsAgainText;
+  EXPECT_EQ(err, name + AprsIsConnectingText + "N0CALL\n" + login + lost + "5 seconds\n" + login + lost + "5 seconds\n");
 }
 
 TEST_F(AprsIsLinkTest, ACitizenWeatherIdConnectsForEachReportInItsOwnSlot) {
@@ -286,6 +335,55 @@ TEST_F(AppTest, TheWindowsLinkLogsInAndStandsInTheStatusRotation) {
   EXPECT_EQ(Win->View().AprsIs.State, "unverified");
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(AprsIsUnverifiedWhy), std::string::npos) << err;
+}
+
+// A profile holding a passcode that its group or others may read: told once at start on
+// standard error and once in the status line's rotation, its mode left as it was.
+TEST_F(AppTest, AProfileShowingItsPasscodeToOthersIsToldOnceAndLeftAsItIs) {
+  const struct {
+    const char* Passcode;
+    mode_t Mode;
+    bool Told;
+  } cases[] = {
+      {"13023", 0644, true}, {"13023", 0640, true}, {"13023", 0604, true},
+      {"13023", 0600, false}, {"-1", 0644, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Passcode) + " " + std::to_string(c.Mode));
+    TListener server;
+    std::ofstream(ProfileName, std::ios::binary) << "[Skelvane]\n" << StationLines << "AprsIsServer=127.0.0.1:"
+                                                 << server.Port << "\nAprsIsPasscode=" << c.Passcode << "\n";
+    ASSERT_EQ(chmod(ProfileName, c.Mode), 0);
+    testing::internal::CaptureStderr();
+    StationFound(10);
+    // Taken up again (a SIGHUP, the dialog's Done): nothing new to tell.
+    Win->AprsIs().Start(ProfilePathIn(""));
+    const std::string path = ProfilePathIn("");
+    const std::string notice =
+        std::string(ProfileName) + " " + AprsIsExposedText + AprsIsExposedStatusMend + ProfileName;
+    std::vector<std::string> shown;
+    for (int i = 0; i < 3 * 12 * StatusLineTicks; ++i) {
+      Tick();
+      const std::string text = Win->StatusLine()->GetText();
+      if (shown.empty() || shown.back() != text) shown.push_back(text);  // each turn of the status line once
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string told = "skelvane: " + path + ": " + AprsIsExposedText + AprsIsExposedMend + path + "\n";
+    const size_t at = err.find(told);
+    EXPECT_EQ(at != std::string::npos, c.Told) << err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(err.find(told, at + 1), std::string::npos) << err;
+    }
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), notice), c.Told ? 1 : 0) << testing::PrintToString(shown);
+    struct stat st {};
+    ASSERT_EQ(stat(ProfileName, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.Mode);
+    Win.reset();
+    headless::Reset();
+    FirstRecord = 1;
+    RegisterSkelvaneResources();
+    MapAllComPortsAbsent();
+  }
 }
 
 TEST(AprsIsSlot, SpreadOverTheIntervalAwayFromTheMark) {

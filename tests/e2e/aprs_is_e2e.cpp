@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <ctime>
@@ -67,6 +68,8 @@ struct TStationRun {
   // clock) comes round within the test.
   void Start(TProgram kind, const std::string& profile, bool tnc, int speed) {
     std::ofstream(Dir.Path() + "/SKELVANE.INI", std::ios::binary) << profile;
+    // Readable by others, as an editor leaves it under the usual umask.
+    ASSERT_EQ(chmod((Dir.Path() + "/SKELVANE.INI").c_str(), 0644), 0);
     Station = std::make_unique<TSimulator>(
         StationSimPath(), std::vector<std::string>{"--log", StationLog, "--speed", std::to_string(speed)}, "/tmp");
     ASSERT_FALSE(Station->Path().empty());
@@ -146,6 +149,15 @@ TEST_P(AprsIsE2E, LicensedStationsReportAndBeaconArriveAsSentAndDecode) {
   const std::string said = run.Said();
   EXPECT_EQ(Count(said, Told(server, "logged in as N0CALL-13, verified by SKELSIM")), 1u) << said;
   EXPECT_EQ(said.find(Passcode), std::string::npos) << said;
+  // The profile holds the passcode and others may read it: told once, the mode kept.
+  const std::string profile = run.Dir.Path() + "/SKELVANE.INI";
+  EXPECT_EQ(Count(said, profile + ": holds the APRS-IS passcode and is readable by others; mend it with: chmod 600 " +
+                            profile + "\n"),
+            1u)
+      << said;
+  struct stat st {};
+  ASSERT_EQ(stat(profile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, AprsIsE2E, ::testing::Values(TProgram::Window, TProgram::Service),
@@ -185,13 +197,20 @@ TEST(AprsIsCitizenE2E, OneConnectionPerReportClosedAfterIt) {
   EXPECT_EQ(run.Said().find("NOT verified"), std::string::npos) << run.Said();
 }
 
+// Where the reconnects are seen: as connections the server opens, or, where none reaches
+// it, as failures counted on the program's /metrics (its web page on the loopback).
+enum class TSeen { Opens, Failures };
+
 struct TFaultRow {
   const char* Name;
   const char* Fault;                    // the server's fault mode
   const char* Line;                     // the one line the operator is told
   int WithinMs;
   bool StaysUp;                         // the link stays logged in and reports go on
-  int ReconnectMs;                      // else: the next connection comes this long after the first
+  int ReconnectMs;                      // else: the next connection comes this long after the first,
+                                        // or the third failure this long after the second
+  TSeen Seen = TSeen::Opens;
+  const char* Host = nullptr;           // in place of the server's address
 };
 
 void PrintTo(const TFaultRow& row, std::ostream* os) { *os << row.Name; }
@@ -208,7 +227,40 @@ const TFaultRow FaultRows[] = {
      DeadLinkMs + FirstBackoffMs},
     {"OneMebibyteLine", "long-line", "logged in as N0CALL-13, verified by SKELSIM", 15000, true, 0},
     {"BinaryNoise", "noise", "logged in as N0CALL-13, verified by SKELSIM", 15000, true, 0},
+    {"RefusedPort", "refuse", "lost: no connection (the name does not resolve, or no address answers)", 15000,
+     false, 2 * FirstBackoffMs, TSeen::Failures},
+    // A name under .invalid, which no resolver finds, with the network or without it.
+    {"NameDoesNotResolve", "refuse", "lost: no connection (the name does not resolve, or no address answers)",
+     20000, false, 2 * FirstBackoffMs, TSeen::Failures, "skelvane-test.invalid"},
+    // Logged in, closed at once, every time: one line, though each round logs in anew.
+    {"ClosesAfterEachLine", "close-each-line", "lost: the server closed the connection", 15000, false,
+     FirstBackoffMs},
 };
+
+// The port of the program's web page, from its line "Web page at http://127.0.0.1:PORT/".
+int WebPort(const std::string& said) {
+  const std::string head = "Web page at http://127.0.0.1:";
+  const size_t at = said.find(head);
+  return at == std::string::npos ? 0 : std::atoi(said.c_str() + at + head.size());
+}
+
+// Milliseconds between the second failure and the third, as /metrics counts them.
+long SecondBackoffMs(int webPort) {
+  using Clock = std::chrono::steady_clock;
+  long long seen = -1;
+  Clock::time_point second{}, third{};
+  WaitFor(60000, [&] {
+    const long long failures = WebMetric(webPort, "skelvane_aprsis_failures_total");
+    const auto now = Clock::now();
+    // A change seen as it comes, not one already there at the first look.
+    if (seen >= 0 && failures == 2 && seen == 1) second = now;
+    if (seen >= 0 && failures == 3 && seen == 2) third = now;
+    seen = failures;
+    return third != Clock::time_point{} || failures > 3;
+  });
+  if (second == Clock::time_point{} || third == Clock::time_point{}) return -1;
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(third - second).count());
+}
 
 size_t SentLines(const TAprsIsSim& server) {
   return server.Records(TAprsIsEvent::Verified).size() + server.Records(TAprsIsEvent::Unverified).size();
@@ -221,8 +273,9 @@ TEST_P(AprsIsFaultE2E, TheFeedTheRadioAndSigtermGoOnAndTheOperatorIsToldOnce) {
   TStationRun run;
   TAprsIsSim server(run.Dir.Path(), {"--fault", row.Fault, "--keepalive", "2"});
   ASSERT_NE(server.Port(), 0);
-  const std::string address = server.Server();
-  run.Start(TProgram::Service, LicensedProfile(address), true, 60);
+  const std::string address = row.Host ? row.Host + (":" + std::to_string(server.Port())) : server.Server();
+  run.Start(TProgram::Service,
+            LicensedProfile(address) + (row.Seen == TSeen::Failures ? "HttpAddress=127.0.0.1:0\n" : ""), true, 60);
   const std::string told = "APRS-IS " + address + ": " + row.Line;
   ASSERT_TRUE(run.Says(told, row.WithinMs)) << run.Said();
   if (row.StaysUp) {
@@ -232,7 +285,13 @@ TEST_P(AprsIsFaultE2E, TheFeedTheRadioAndSigtermGoOnAndTheOperatorIsToldOnce) {
     EXPECT_EQ(server.Records(TAprsIsEvent::Open).size(), 1u) << server.Text();
     EXPECT_EQ(run.Said().find("APRS-IS " + address + ": lost"), std::string::npos) << run.Said();
   }
-  if (!row.StaysUp) {
+  if (!row.StaysUp && row.Seen == TSeen::Failures) {
+    // The third attempt after the second back-off, and not before.
+    const long gap = SecondBackoffMs(WebPort(run.Said()));
+    EXPECT_GE(gap, row.ReconnectMs - 500) << run.Said();
+    EXPECT_LT(gap, row.ReconnectMs + FirstBackoffMs) << run.Said();
+  }
+  if (!row.StaysUp && row.Seen == TSeen::Opens) {
     // A new connection after the first back-off, and not before.
     ASSERT_TRUE(WaitFor(30000, [&] { return server.Records(TAprsIsEvent::Open).size() >= 2; })) << server.Text();
     const std::vector<TAprsIsRecord> opens = server.Records(TAprsIsEvent::Open);

@@ -12,6 +12,10 @@
 
 std::string AprsIsSimPath();
 
+// A counter of the program's /metrics on its web page at 127.0.0.1:port; -1 when the
+// page does not answer or has no such counter.
+long long WebMetric(int port, const std::string& name);
+
 class TAprsIsSim {
 public:
   // Starts the server on an ephemeral loopback port with the options given; its record

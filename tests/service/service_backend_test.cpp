@@ -127,13 +127,18 @@ TEST(ServiceLoop, ATimerInStepWithTheInputSharesItsRoundsAndKeepsItsPace) {
   const struct {
     const char* Input;
     milliseconds Every;  // zero: none
+    milliseconds Stray;  // now and then, out of step with the rest (a server's keepalive); zero: none
     unsigned long MostRounds;
   } cases[] = {
       // Beside input every two periods, 73 ms out of step at first: one round of its own a
       // period and one shared, where a timer on its own pace needs three rounds every two.
-      {"every two periods", milliseconds(400), 24},
-      {"none", milliseconds(0), Ticks + 2},
-      {"all the time", milliseconds(5), 100000},  // neither hurried nor held back
+      {"every two periods", milliseconds(400), milliseconds(0), 24},
+      // A stray input half a period from the ticks costs its own round and no more: the
+      // timer keeps to the regular input.
+      {"every two periods, and a stray one every three", milliseconds(400), milliseconds(600),
+       Ticks + Measured / milliseconds(600) + 3},
+      {"none", milliseconds(0), milliseconds(0), Ticks + 2},
+      {"all the time", milliseconds(5), milliseconds(0), 100000},  // neither hurried nor held back
   };
   for (const auto& c : cases) {
     TPipe p;
@@ -144,7 +149,12 @@ TEST(ServiceLoop, ATimerInStepWithTheInputSharesItsRoundsAndKeepsItsPace) {
     std::atomic<bool> stop = false;
     std::thread writer([&] {
       if (c.Every == milliseconds(0)) return;
+      auto stray = added + Settle + milliseconds(73) + Period / 2;
       for (auto at = added + milliseconds(73); !stop; at += c.Every) {
+        for (; c.Stray != milliseconds(0) && stray < at; stray += c.Stray) {
+          std::this_thread::sleep_until(stray);
+          p.Put('s');
+        }
         std::this_thread::sleep_until(at);
         p.Put('r');
       }
