@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/posix/sqlite_library.h"
 
+#include <malloc.h>
+
 #include "platform/posix/shared_library.h"
 
 namespace {
@@ -46,4 +48,7 @@ void ReleaseSqliteLibrary() {
   UnloadSharedLibrary(Handle);
   Handle = nullptr;
   Lib = {};
+  // Its page cache went back to the heap in pieces the allocator keeps; give the free
+  // pages back to the system, so that they are not resident until the next use.
+  malloc_trim(0);
 }
