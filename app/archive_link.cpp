@@ -29,63 +29,89 @@ std::string ReadArchiveFile(const std::string& profilePath) {
 
 void TArchiveLink::Start(const std::string& profilePath) {
   Import.reset();
-  ImportAsked = false;
-  Store.reset();
+  ImportDue = false;
   Path = ReadArchiveFile(profilePath);
+  Files = TArchiveFileReader(Path);
   Failing = TArchiveFault::None;
-  Waiting = !Path.empty() && !FileInfo(Path.c_str()).Exists;
-  if (!Path.empty() && !Waiting) Open();
+  Usable = !Path.empty();
+  Waiting = Usable && !FileInfo(Path.c_str()).Exists;
+  if (Usable && !Waiting) OpenFirst();
+}
+
+std::unique_ptr<TArchiveStore> TArchiveLink::Open(TArchiveFault& fault, std::string& error) const {
+  return TArchiveStore::Open(Path, TArchiveAccess::ReadWrite, fault, error);
 }
 
 // e.g. "skelvane: skelvane.sdb: not an SQLite database; running without the archive"
-void TArchiveLink::Open() {
+std::unique_ptr<TArchiveStore> TArchiveLink::OpenFirst() {
   TArchiveFault fault = TArchiveFault::None;
   std::string error;
-  Store = TArchiveStore::Open(Path, TArchiveAccess::ReadWrite, fault, error);
-  if (!Store) Tell(error + "; running without the archive", "No archive: " + error);
+  std::unique_ptr<TArchiveStore> store = Open(fault, error);
+  if (!store) {
+    Usable = false;
+    Tell(error + "; running without the archive", "No archive: " + error);
+    return nullptr;
+  }
+  ImportDue = TDayFileImport::Needed(*store);
+  return store;
 }
 
 void TArchiveLink::FirstRecord(TWxData& wx) {
-  if (!Store) return;
+  const TArchiveReader* archive = Reader();
+  if (!archive) return;
   std::string error;
-  if (!SeedRainHistory(wx, *Store, error)) Tell(error + "; the rain of the last 24 hours counts from now", "");
+  if (!SeedRainHistory(wx, *archive, error)) Tell(error + "; the rain of the last 24 hours counts from now", "");
 }
 
 void TArchiveLink::Taken(const TWxData& wx) {
   std::optional<TArchiveSlot> finished = Slot.Take(wx, UtcSecondsNow());
   if (!finished) return;
+  std::unique_ptr<TArchiveStore> store;
   if (Waiting) {
     Waiting = false;
-    Open();
+    store = OpenFirst();
   }
-  if (!Store) return;
+  if (!Usable) return;
   if (Unwritten.size() == MostUnwritten) Unwritten.erase(Unwritten.begin());
   Unwritten.push_back(*finished);
-  Write();
-}
+  TArchiveFault fault = TArchiveFault::None;
+  std::string error;
+  if (!store) store = Open(fault, error);
+  if (store) fault = store->PutMany(Unwritten, error);
+  Written(fault, error);
+}  // the archive closed, its journal checkpointed into the file
 
 void TArchiveLink::Tick(const TWxData& wx) {
-  if (!Store) return;
-  if (!ImportAsked) {
-    ImportAsked = true;
+  if (!Usable || Waiting) return;
+  if (ImportDue) {
+    ImportDue = false;
     // The day files are in the working directory, whatever path names the archive.
-    if (TDayFileImport::Needed(*Store)) Import = std::make_unique<TArchiveImportRun>(".", wx, Status);
+    Import = std::make_unique<TArchiveImportRun>(".", wx, Status);
   }
-  if (!Import || Import->Tick(*Store)) return;
-  // e.g. "skelvane: skelvane.sdb: the disk is full; the day files are imported at the next start"
-  const TImportStep& failure = Import->Failure();
-  if (failure.Fault != TArchiveFault::None && failure.Fault != Failing) {
-    Tell(failure.Reason + "; the day files are imported at the next start", "Archive not written: " + failure.Reason);
-    Failing = failure.Fault;
+  if (!Import) return;
+  TArchiveFault fault = TArchiveFault::None;
+  std::string error;
+  const std::unique_ptr<TArchiveStore> store = Open(fault, error);
+  if (!store) {
+    ImportStopped(fault, error);
+  } else if (!Import->Tick(*store)) {
+    const TImportStep failure = Import->Failure();
+    ImportStopped(failure.Fault, failure.Reason);
+  }
+}
+
+// e.g. "skelvane: skelvane.sdb: the disk is full; the day files are imported at the next start"
+void TArchiveLink::ImportStopped(TArchiveFault fault, const std::string& reason) {
+  if (fault != TArchiveFault::None && fault != Failing) {
+    Tell(reason + "; the day files are imported at the next start", "Archive not written: " + reason);
+    Failing = fault;
   }
   Import.reset();
 }
 
 // e.g. "skelvane: skelvane.sdb: the disk is full; slots are kept in memory until it can be written"
 //      "skelvane: skelvane.sdb: slots are archived again"
-void TArchiveLink::Write() {
-  std::string error;
-  const TArchiveFault fault = Store->PutMany(Unwritten, error);
+void TArchiveLink::Written(TArchiveFault fault, const std::string& error) {
   if (fault == TArchiveFault::None) {
     Unwritten.clear();
     if (Failing != TArchiveFault::None) Tell(Path + ": slots are archived again", "Archive written again.");

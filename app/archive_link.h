@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The station's archive: every finished five-minute slot written to the archive file the
 // profile names, beside the day files. A missing file is made at the first finished slot,
-// so a run that takes no record leaves nothing behind. A file that is refused leaves the
-// program running without it; a write that fails is told once, its slots are kept and
-// written with the next one, and the return is told once.
+// so a run that takes no record leaves nothing behind. The file is open only while it is
+// at work (a slot's write, a step of the import, a read), so that between them neither
+// the database nor its library stays resident and the file is whole without its
+// journal. A file that is refused at the start leaves the program running without it; a
+// write that fails is told once, its slots are kept and written with the next one, and
+// the return is told once.
 #pragma once
 #include <functional>
 #include <memory>
@@ -31,8 +34,8 @@ public:
   // status: shows a line in the window's status line.
   explicit TArchiveLink(std::function<void(const char*)> status) : Status(std::move(status)) {}
 
-  // Opens the archive the profile names (quietly; a refusal is told in one line). An
-  // archive open already is closed first: the service takes up a new ArchiveFile.
+  // Checks the archive the profile names (quietly; a refusal is told in one line). The
+  // service calls it again to take up a new ArchiveFile.
   void Start(const std::string& profilePath);
   // The run's first record was taken: the rain history is taken back from the archive.
   void FirstRecord(TWxData& wx);
@@ -41,22 +44,30 @@ public:
   // The supervisor tick: an archive that has not taken in the day files yet imports a
   // few of them (in the units of wx's readings).
   void Tick(const TWxData& wx);
-  // Null while no archive is open (off, refused, or not made yet).
-  const TArchiveReader* Reader() const { return Store.get(); }
+  // The archive, opened at each read; null while there is none (off, refused, or not
+  // made yet).
+  const TArchiveReader* Reader() const { return Usable && !Waiting ? &Files : nullptr; }
 
 private:
-  // Opens the archive at Path, telling a refusal.
-  void Open();
-  void Write();
+  // The archive at Path for one piece of work; null, with the fault and the reason, when
+  // it cannot be opened.
+  std::unique_ptr<TArchiveStore> Open(TArchiveFault& fault, std::string& error) const;
+  // Opens the archive for the first time in this run, telling a refusal; it then stays off.
+  std::unique_ptr<TArchiveStore> OpenFirst();
+  // Tells a write's fault once, and its end once.
+  void Written(TArchiveFault fault, const std::string& error);
+  // The import ended: a fault that stopped it is told once.
+  void ImportStopped(TArchiveFault fault, const std::string& reason);
   void Tell(const std::string& what, const std::string& status);
 
   std::function<void(const char*)> Status;
   std::string Path;
-  std::unique_ptr<TArchiveStore> Store;
+  TArchiveFileReader Files;
+  bool Usable = false;   // on, and not refused at the start
   bool Waiting = false;  // the file is to be made at the first finished slot
   TSlotAccumulator Slot;
   std::vector<TArchiveSlot> Unwritten;  // finished slots a failed write kept, oldest first
   TArchiveFault Failing = TArchiveFault::None;  // the fault told last
-  bool ImportAsked = false;  // whether the open archive was asked if it has imported the day files
+  bool ImportDue = false;  // the archive has yet to import the day files
   std::unique_ptr<TArchiveImportRun> Import;
 };

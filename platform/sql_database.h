@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small SQL database file: open, run statements, prepared statements with bound
-// values. The backend is SQLite, loaded when the first database is opened, so a station
-// without an archive does not carry it.
+// values. The backend is SQLite, loaded while a database is open and unloaded when the
+// last is closed, so a station carries it only while its archive is at work.
 #pragma once
 #include <cstdint>
 #include <memory>

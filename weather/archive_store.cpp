@@ -11,8 +11,8 @@ constexpr std::int64_t ApplicationId = 0x536B6C76;
 // Long enough for a reader's checkpoint, short enough that a held lock never stalls the feed.
 constexpr int BusyTimeoutMs = 250;
 // SQLite's page cache, in KiB (its default is 2000): a slot's write touches a few pages
-// and a report reads its span once, so a small cache costs little time and keeps a
-// program that runs for months within half a megabyte of the one without an archive.
+// and a report reads its span once, so a small cache costs little time and bounds what
+// the archive holds while it is open.
 constexpr int PageCacheKiB = 256;
 
 // The schema's steps, one per version: step n brings a file of version n to n + 1.
@@ -359,4 +359,10 @@ bool TArchiveStore::SlotsBetween(const TArchiveDay& from, const TArchiveDay& to,
 std::unique_ptr<TArchiveReader> OpenArchiveForReading(const std::string& path, std::string& error) {
   TArchiveFault fault = TArchiveFault::None;
   return TArchiveStore::Open(path, TArchiveAccess::ReadOnly, fault, error);
+}
+
+bool TArchiveFileReader::SlotsBetween(const TArchiveDay& from, const TArchiveDay& to, std::vector<TArchiveSlot>& out,
+                                      std::string& error) const {
+  const std::unique_ptr<TArchiveReader> archive = OpenArchiveForReading(Path, error);
+  return archive && archive->SlotsBetween(from, to, out, error);
 }

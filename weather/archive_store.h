@@ -66,3 +66,15 @@ private:
 
 // The archive at path for reading only (reports, exports); null with a one-line reason.
 std::unique_ptr<TArchiveReader> OpenArchiveForReading(const std::string& path, std::string& error);
+
+// The archive at a path, opened for reading at each read and closed after it, so that
+// nothing of the database stays resident between reads (the web page's requests).
+class TArchiveFileReader final : public TArchiveReader {
+public:
+  explicit TArchiveFileReader(std::string path = "") : Path(std::move(path)) {}
+  bool SlotsBetween(const TArchiveDay& from, const TArchiveDay& to, std::vector<TArchiveSlot>& out,
+                    std::string& error) const override;
+
+private:
+  std::string Path;
+};

@@ -3,20 +3,23 @@
 
 #include <dlfcn.h>
 
-bool LoadSharedLibrary(const char* soname, const std::string& what, std::initializer_list<TLibrarySymbol> symbols,
-                       std::string& why) {
+void* LoadSharedLibrary(const char* soname, const std::string& what, std::initializer_list<TLibrarySymbol> symbols,
+                        std::string& why) {
   void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();
     why = what + " is not installed (" + (error ? error : "") + ")";
-    return false;
+    return nullptr;
   }
   for (const TLibrarySymbol& s : symbols) {
     *s.Slot = dlsym(handle, s.Name);
     if (!*s.Slot) {
       why = what + " has no " + s.Name;
-      return false;
+      dlclose(handle);
+      return nullptr;
     }
   }
-  return true;
+  return handle;
 }
+
+void UnloadSharedLibrary(void* handle) { dlclose(handle); }

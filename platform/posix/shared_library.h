@@ -11,11 +11,14 @@ struct TLibrarySymbol {
   void** Slot;
 };
 
-// Opens the library (never closed: what it made may live as long as the program) and
-// finds every symbol. False, with a one-line reason naming what (e.g. "the database
-// library libsqlite3.so.0"), when it is not installed or lacks a function.
-bool LoadSharedLibrary(const char* soname, const std::string& what, std::initializer_list<TLibrarySymbol> symbols,
-                       std::string& why);
+// Opens the library and finds every symbol; its handle, for UnloadSharedLibrary. Null,
+// with a one-line reason naming what (e.g. "the database library libsqlite3.so.0"),
+// when it is not installed or lacks a function.
+void* LoadSharedLibrary(const char* soname, const std::string& what, std::initializer_list<TLibrarySymbol> symbols,
+                        std::string& why);
+// Closes what LoadSharedLibrary opened: its pages go once nothing else holds them, and
+// with them every function found in it.
+void UnloadSharedLibrary(void* handle);
 
 // The slot of a typed function pointer.
 template <typename F>

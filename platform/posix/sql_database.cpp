@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The SQL database over SQLite (platform/posix/sqlite_library.h).
+// The SQL database over SQLite (platform/posix/sqlite_library.h), loaded while a
+// connection or a statement is open.
 #include "platform/sql_database.h"
 
 #include "platform/posix/sqlite_library.h"
 
 namespace {
 TSqlResult Kind(int code) {
+  // The shared index beside a journal is made anew at each open; that it cannot be
+  // grown is a disk that is full.
+  if (code == SQLITE_IOERR_SHMSIZE) return TSqlResult::Full;
   switch (code & 0xFF) {  // the primary code of an extended one
     case SQLITE_OK: return TSqlResult::Ok;
     case SQLITE_ROW: return TSqlResult::Row;
@@ -24,8 +28,15 @@ TSqlResult Kind(int code) {
 
 class TSqliteStatement final : public TSqlStatement {
 public:
-  TSqliteStatement(const TSqliteLibrary& lib, sqlite3_stmt* stmt) : Lib(lib), Stmt(stmt) {}
-  ~TSqliteStatement() override { Lib.Finalize(Stmt); }
+  // The statement holds the library too, so that it may outlive its database.
+  TSqliteStatement(const TSqliteLibrary& lib, sqlite3_stmt* stmt) : Lib(lib), Stmt(stmt) {
+    std::string loaded;
+    AcquireSqliteLibrary(loaded);
+  }
+  ~TSqliteStatement() override {
+    Lib.Finalize(Stmt);
+    ReleaseSqliteLibrary();
+  }
   TSqliteStatement(const TSqliteStatement&) = delete;
   TSqliteStatement& operator=(const TSqliteStatement&) = delete;
 
@@ -54,7 +65,11 @@ private:
 class TSqliteDatabase final : public TSqlDatabase {
 public:
   TSqliteDatabase(const TSqliteLibrary& lib, sqlite3* db) : Lib(lib), Db(db) {}
-  ~TSqliteDatabase() override { Lib.CloseV2(Db); }
+  // Closing the last connection checkpoints the journal into the file.
+  ~TSqliteDatabase() override {
+    Lib.CloseV2(Db);
+    ReleaseSqliteLibrary();
+  }
   TSqliteDatabase(const TSqliteDatabase&) = delete;
   TSqliteDatabase& operator=(const TSqliteDatabase&) = delete;
 
@@ -82,7 +97,7 @@ private:
 
 std::unique_ptr<TSqlDatabase> OpenSqlDatabase(const std::string& path, TSqlOpenMode mode,
                                               TSqlResult& result, std::string& error) {
-  const TSqliteLibrary* lib = SqliteLibrary(error);
+  const TSqliteLibrary* lib = AcquireSqliteLibrary(error);
   if (!lib) {
     result = TSqlResult::CannotOpen;
     return nullptr;
@@ -99,6 +114,7 @@ std::unique_ptr<TSqlDatabase> OpenSqlDatabase(const std::string& path, TSqlOpenM
     result = Kind(code);
     error = db ? lib->ErrMsg(db) : lib->ErrStr(code);
     lib->CloseV2(db);
+    ReleaseSqliteLibrary();
     return nullptr;
   }
   lib->ExtendedResultCodes(db, 1);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SQLite, loaded when the first archive is opened rather than linked, so that a station
-// without an archive does not carry it.
+// SQLite, loaded when a database is opened rather than linked, and unloaded when the
+// last one is closed, so that a station carries it only while its archive is at work.
 #pragma once
 #include <sqlite3.h>
 
@@ -28,8 +28,12 @@ struct TSqliteLibrary {
   decltype(&::sqlite3_busy_timeout) BusyTimeout;
   decltype(&::sqlite3_db_readonly) DbReadOnly;
   decltype(&::sqlite3_extended_result_codes) ExtendedResultCodes;
+  decltype(&::sqlite3_shutdown) Shutdown;
 };
 
-// Loads the library on the first call and keeps it for the program's life; null, with
-// the reason in error, when it is not installed or lacks a function.
-const TSqliteLibrary* SqliteLibrary(std::string& error);
+// The library for one more holder (a connection, a statement), loaded when none holds it;
+// null, with the reason in error, when it is not installed or lacks a function. Every
+// holder releases it once; the program's one thread is the only caller.
+const TSqliteLibrary* AcquireSqliteLibrary(std::string& error);
+// One holder less: the last one shuts SQLite down and unloads it.
+void ReleaseSqliteLibrary();

@@ -103,6 +103,22 @@ TEST_F(ArchiveLinkTest, EveryFinishedSlotIsARowAndARestartKeepsTheRainFigures) {
   EXPECT_EQ(straight.Last24Hours, restarted.Last24Hours);
 }
 
+TEST_F(ArchiveLinkTest, BetweenItsWritesAndReadsTheArchiveIsClosedAndItsLibraryGone) {
+  TTestPty& station = StationFound(10);
+  Send(station, FirstMinute, 616);  // slots 120 to 122 written
+  // Closed: the journal is checkpointed into the file and the library unloaded.
+  EXPECT_EQ((std::vector<std::string>{"SET26100.SKV", "SKELVANE.LCK", "skelvane.sdb"}), Dir.Names());
+  EXPECT_FALSE(Mapped("libsqlite3"));
+  // The reader the page and the window use opens the archive for each read.
+  const TArchiveReader* reader = Win->Archive().Reader();
+  ASSERT_TRUE(reader);
+  std::vector<TArchiveSlot> rows;
+  std::string error;
+  ASSERT_TRUE(reader->SlotsBetween({2026, Day}, {2026, Day}, rows, error)) << error;
+  EXPECT_EQ(3u, rows.size());
+  EXPECT_FALSE(Mapped("libsqlite3"));
+}
+
 TEST_F(ArchiveLinkTest, AFileThatIsNotOursIsToldOnceAndTheDayFilesGoOn) {
   const std::string foreign = "a shack log, not a database\n";
   std::ofstream(DefaultArchiveFile) << foreign;

@@ -108,6 +108,14 @@ bool MakeArchive(const std::string& path) {
   return true;
 }
 
+// Writes a file at path until its file system has no room left.
+void FillUp(const std::string& path) {
+  std::ofstream filler(path, std::ios::binary);
+  const std::string block(4096, 'x');
+  while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+  }
+}
+
 struct ArchiveFaultsE2E;
 
 // One row of the table. Prepare lays out the fault before the program starts and gives
@@ -276,13 +284,15 @@ const TFaultRow Rows[] = {
      }},
     {"FullFileSystem", 1, false,
      [](ArchiveFaultsE2E& t, std::string& skip) -> std::string {
-       // Sixteen pages: the archive's first slots fill it. The day files are beside,
-       // on the disk of the working directory, and go on.
+       // Filled once the archive is made. The day files are beside, on the disk of the
+       // working directory, and go on.
        if (!t.MountSmall("size=64k", skip)) return "";
        return t.SmallDir() + "/skelvane.sdb";
      },
      [](ArchiveFaultsE2E& t) {
-       // Filled within a few slots; then more slots fail to go in, and are not told again.
+       ASSERT_TRUE(WaitFor(StartTimeoutMs, [&] { return std::filesystem::exists(t.Archive); })) << t.Said();
+       FillUp(t.SmallDir() + "/filler");
+       // The next slot fails to go in; more slots fail too, and are not told again.
        ASSERT_TRUE(WaitFor(StartTimeoutMs, [&] { return t.Said().find("full") != std::string::npos; })) << t.Said();
        t.RunSlots(6);
      },

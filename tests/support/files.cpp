@@ -10,3 +10,5 @@ std::string ReadFile(const std::string& path) {
   ss << f.rdbuf();
   return ss.str();
 }
+
+bool Mapped(const std::string& name) { return ReadFile("/proc/self/maps").find(name) != std::string::npos; }
