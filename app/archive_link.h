@@ -43,6 +43,8 @@ public:
   void Tick(const TWxData& wx);
   // Null while no archive is open (off, refused, or not made yet).
   const TArchiveReader* Reader() const { return Store.get(); }
+  // The open archive's months' summaries, for the page; null with Reader.
+  TSummaryCache* Summaries() { return Store ? &Store->Summaries() : nullptr; }
 
 private:
   // Opens the archive at Path, telling a refusal.
