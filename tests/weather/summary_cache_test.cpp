@@ -83,9 +83,13 @@ TEST(SummaryCache, AYearAgainReadsOnlyTheMonthsWrittenSince) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    // The written day's outdoor temperature becomes the year's cold record.
+    // The written day's outdoor temperature becomes the year's cold record, and its rain
+    // count stands higher, so the next day's first slot has less rain.
     for (TArchiveSlot& s : archive.Slots)
-      if (s.Year == c.Written.Year && s.DayNumber == c.Written.DayNumber) s.TempOutdoor->Min = -400;
+      if (s.Year == c.Written.Year && s.DayNumber == c.Written.DayNumber) {
+        s.TempOutdoor->Min = -400;
+        s.RainCount = static_cast<int16>(*s.RainCount + 1);
+      }
     cache.Written(c.Written);
     const TYearRead again = ReadYear(cache, archive);
     EXPECT_EQ(again.Reads, c.Reads);
