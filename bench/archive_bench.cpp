@@ -163,7 +163,8 @@ void YearSummary(benchmark::State& state, TYearAsked asked) {
   if (asked != TYearAsked::First && !cache.Read(*a.Store, year, out, error)) state.SkipWithError(error.c_str());
   for (auto _ : state) {
     if (asked == TYearAsked::First) cache = TSummaryCache();
-    if (asked == TYearAsked::AfterASlot) cache.Written({static_cast<int16>(year.Year), DaysPerMonth * 5 + DaysPerMonth / 2});  // mid-June
+    const int16 midJune = DaysPerMonth * 5 + DaysPerMonth / 2;
+    if (asked == TYearAsked::AfterASlot) cache.Written({static_cast<int16>(year.Year), midJune});
     if (!cache.Read(*a.Store, year, out, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(out.Whole.Slots);
   }

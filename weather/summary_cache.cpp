@@ -45,6 +45,16 @@ void TSummaryCache::Keep(int year, int month, const TArchiveSummary& whole) {
   Kept[key] = TKept{whole, ++Uses};
 }
 
+bool TSummaryCache::ReadOneMonth(const TArchiveReader& archive, int year) {
+  for (int month = 1; month <= MonthsPerYear; ++month) {
+    if (Kept.contains(KeyOf(year, month))) continue;
+    TPeriodSummary read;
+    std::string error;
+    return Month(archive, year, month, read, error);
+  }
+  return false;
+}
+
 void TSummaryCache::Written(const TArchiveDay& day) {
   const TCalendarDate date = DateOf(day);
   const int key = KeyOf(date.Year, date.Month);

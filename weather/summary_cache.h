@@ -22,6 +22,10 @@ public:
   // months kept and the rest read. False with a one-line reason when the archive
   // cannot be read; the months kept stay.
   bool Read(const TArchiveReader& archive, const TPeriodName& period, TPeriodSummary& out, std::string& error);
+  // Reads the first month of year not kept, if one is missing: the page's year made
+  // ready a month a tick before it is asked. False when none was read (all kept, or the
+  // archive cannot be read: the request that needs it tells that).
+  bool ReadOneMonth(const TArchiveReader& archive, int year);
   // A slot of day was written: its month goes, and the next one where day is the last of
   // its month (the next month's first day counts its rain from it).
   void Written(const TArchiveDay& day);

@@ -123,6 +123,20 @@ TEST(SummaryCache, KeepsAtMostItsMonthsAndAFailedReadKeepsNothing) {
   EXPECT_EQ(fresh.Months(), 0u);
 }
 
+TEST(SummaryCache, ReadOneMonthMakesTheYearReadyAMonthAtATime) {
+  TVectorArchive archive;
+  archive.Slots = synthetic::YearSlots();
+  TSummaryCache cache;
+  for (int month = 1; month <= MonthsPerYear; ++month) {
+    EXPECT_TRUE(cache.ReadOneMonth(archive, synthetic::Year));
+    EXPECT_EQ(archive.Reads, month);
+  }
+  EXPECT_FALSE(cache.ReadOneMonth(archive, synthetic::Year));
+  const TYearRead year = ReadYear(cache, archive);
+  EXPECT_EQ(year.Reads, 0);
+  EXPECT_EQ(year.Text, Uncached(archive));
+}
+
 // Through a real archive file: whatever writes a slot (the import, the live slot) drops
 // its month, so the next year request has it.
 TEST(SummaryCache, TheArchivesWritesDropTheirMonths) {
