@@ -32,14 +32,17 @@ void TArchiveLink::Start(const std::string& profilePath) {
   ImportDue = false;
   Path = ReadArchiveFile(profilePath);
   Files = TArchiveFileReader(Path);
+  Months = TSummaryCache();  // another file, or the same one changed meanwhile
   Failing = TArchiveFault::None;
   Usable = !Path.empty();
   Waiting = Usable && !FileInfo(Path.c_str()).Exists;
   if (Usable && !Waiting) OpenFirst();
 }
 
-std::unique_ptr<TArchiveStore> TArchiveLink::Open(TArchiveFault& fault, std::string& error) const {
-  return TArchiveStore::Open(Path, TArchiveAccess::ReadWrite, fault, error);
+std::unique_ptr<TArchiveStore> TArchiveLink::Open(TArchiveFault& fault, std::string& error) {
+  std::unique_ptr<TArchiveStore> store = TArchiveStore::Open(Path, TArchiveAccess::ReadWrite, fault, error);
+  if (store) store->KeepFresh(&Months);
+  return store;
 }
 
 // e.g. "skelvane: skelvane.sdb: not an SQLite database; running without the archive"

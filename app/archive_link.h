@@ -47,11 +47,14 @@ public:
   // The archive, opened at each read; null while there is none (off, refused, or not
   // made yet).
   const TArchiveReader* Reader() const { return Usable && !Waiting ? &Files : nullptr; }
+  // The archive's months' summaries for the page, kept across the opens; each write of
+  // this link drops those of its slots. Null with Reader.
+  TSummaryCache* Summaries() { return Reader() ? &Months : nullptr; }
 
 private:
   // The archive at Path for one piece of work; null, with the fault and the reason, when
   // it cannot be opened.
-  std::unique_ptr<TArchiveStore> Open(TArchiveFault& fault, std::string& error) const;
+  std::unique_ptr<TArchiveStore> Open(TArchiveFault& fault, std::string& error);
   // Opens the archive for the first time in this run, telling a refusal; it then stays off.
   std::unique_ptr<TArchiveStore> OpenFirst();
   // Tells a write's fault once, and its end once.
@@ -63,6 +66,7 @@ private:
   std::function<void(const char*)> Status;
   std::string Path;
   TArchiveFileReader Files;
+  TSummaryCache Months;  // the page's months, dropped by this link's writes
   bool Usable = false;   // on, and not refused at the start
   bool Waiting = false;  // the file is to be made at the first finished slot
   TSlotAccumulator Slot;

@@ -466,6 +466,7 @@ TStationView TStationWindow::View() const {
   view.AprsIs = AprsIs_->View();
   view.Station = ReportStation();
   view.Archive = Archive_->Reader();
+  view.Summaries = Archive_->Summaries();
   if (Mqtt_) view.Mqtt = Mqtt_->View();
   return view;
 }

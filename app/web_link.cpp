@@ -5,6 +5,8 @@
 
 #include "aprs/aprs_config.h"
 #include "platform/profile.h"
+#include "weather/summary_cache.h"
+#include "weather/wxdata.h"
 #include "web/router.h"
 #include "web/station_view.h"
 
@@ -47,5 +49,11 @@ void TWebLink::Start(const std::string& profilePath) {
 }
 
 void TWebLink::Poll() {
-  if (Server_) Server_->Poll();
+  if (!Server_) return;
+  Server_->Poll();
+  // The station's year made ready a month a tick (a month read is about 12 ms, the year
+  // whole ten times that), so that a browser's year request finds it kept.
+  const TStationView view = View();
+  if (view.Summaries && view.Wx && view.Wx->Year.Value > 0)
+    view.Summaries->ReadOneMonth(*view.Archive, view.Wx->Year.Value);
 }

@@ -26,7 +26,8 @@ public:
   // standard error saying where the page is or why it is not. A page already open
   // closes first (and says so): the service opens it anew when the address changed.
   void Start(const std::string& profilePath);
-  // On the supervisor tick: the server closes clients over their time.
+  // On the supervisor tick: the server closes clients over their time, and a month of
+  // the station's year not kept yet is summed up for the year's page.
   void Poll();
   // Null while no page is served.
   const THttpServer* Server() const { return Server_.get(); }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive with ten years of slots (about a million rows) in a real file: one slot
 // written as the program writes it at a slot's end, a month and a year of slots read
-// back, and the file's size per year of data.
+// back, a year's summary the first time and asked again (from the months kept), and the
+// file's size per year of data.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "weather/archive_store.h"
+#include "weather/summary_cache.h"
 
 namespace {
 constexpr int16 FirstYear = 2016;
@@ -149,6 +151,29 @@ void ReadSpan(benchmark::State& state, int16 days) {
 void BM_ArchiveMonthOfSlots(benchmark::State& state) { ReadSpan(state, DaysPerMonth); }
 void BM_ArchiveYearOfSlots(benchmark::State& state) { ReadSpan(state, DaysPerYear); }
 
+// A year's summary as the page's /history/YYYY.json asks it: with no month kept (the
+// first request), with every month kept, and with one month written since.
+enum class TYearAsked { First, Again, AfterASlot };
+void YearSummary(benchmark::State& state, TYearAsked asked) {
+  TTenYears& a = TenYears();
+  const TPeriodName year{FirstYear + Years / 2, 0};
+  TSummaryCache cache;
+  TPeriodSummary out;
+  std::string error;
+  if (asked != TYearAsked::First && !cache.Read(*a.Store, year, out, error)) state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    if (asked == TYearAsked::First) cache = TSummaryCache();
+    const int16 midJune = DaysPerMonth * 5 + DaysPerMonth / 2;
+    if (asked == TYearAsked::AfterASlot) cache.Written({static_cast<int16>(year.Year), midJune});
+    if (!cache.Read(*a.Store, year, out, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(out.Whole.Slots);
+  }
+  state.counters["slots"] = benchmark::Counter(static_cast<double>(out.Whole.Slots));
+}
+void BM_ArchiveYearSummaryFirst(benchmark::State& state) { YearSummary(state, TYearAsked::First); }
+void BM_ArchiveYearSummaryAgain(benchmark::State& state) { YearSummary(state, TYearAsked::Again); }
+void BM_ArchiveYearSummaryAfterASlot(benchmark::State& state) { YearSummary(state, TYearAsked::AfterASlot); }
+
 // The file's size for the ten years, per year, and how long the ten years took to write.
 void BM_ArchiveSizePerYear(benchmark::State& state) {
   TTenYears& a = TenYears();
@@ -163,3 +188,6 @@ BENCHMARK(BM_ArchiveSizePerYear)->Iterations(1);
 BENCHMARK(BM_ArchiveInsertSlot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArchiveMonthOfSlots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveYearOfSlots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveYearSummaryFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveYearSummaryAgain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArchiveYearSummaryAfterASlot)->Unit(benchmark::kMillisecond);

@@ -300,6 +300,9 @@ TArchiveFault TArchiveStore::Failed(std::string& error) const { return FromDb(Pa
 
 TArchiveFault TArchiveStore::Write(const TArchiveSlot* slots, std::size_t count, std::string& error) {
   if (!Upsert) return Refuse(Path, TArchiveFault::ReadOnly, "", error);
+  // Dropped whatever the write comes to: a failed one costs only a month read again.
+  if (Cache)
+    for (std::size_t i = 0; i < count; ++i) Cache->Written({slots[i].Year, slots[i].DayNumber});
   if (Db->Exec("BEGIN IMMEDIATE") != TSqlResult::Ok) return Failed(error);
   for (std::size_t i = 0; i < count; ++i) {
     Bind(*Upsert, slots[i]);

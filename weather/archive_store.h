@@ -9,6 +9,7 @@
 
 #include "platform/sql_database.h"
 #include "weather/archive_slot.h"
+#include "weather/summary_cache.h"
 
 // Why the archive cannot be opened or written.
 enum class TArchiveFault {
@@ -50,6 +51,10 @@ public:
   bool SlotsBetween(const TArchiveDay& from, const TArchiveDay& to, std::vector<TArchiveSlot>& out,
                     std::string& error) const override;
 
+  // Months' summaries kept by the opener across its opens (not owned): each write here
+  // drops those of its slots. None by default.
+  void KeepFresh(TSummaryCache* cache) { Cache = cache; }
+
   // The schema version this program writes.
   static int SchemaVersion();
 
@@ -62,6 +67,7 @@ private:
   std::unique_ptr<TSqlDatabase> Db;
   std::unique_ptr<TSqlStatement> Upsert;
   std::unique_ptr<TSqlStatement> Range;
+  TSummaryCache* Cache = nullptr;
 };
 
 // The archive at path for reading only (reports, exports); null with a one-line reason.

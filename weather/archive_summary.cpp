@@ -142,12 +142,25 @@ bool ReadMonthSummary(const TArchiveReader& archive, int year, int month, TPerio
 }
 
 bool ReadYearSummary(const TArchiveReader& archive, int year, TPeriodSummary& out, std::string& error) {
+  return SumYear(
+      year,
+      [&](int month, TArchiveSummary& whole, std::string& reason) {
+        TPeriodSummary m;
+        if (!ReadMonthSummary(archive, year, month, m, reason)) return false;
+        whole = m.Whole;
+        return true;
+      },
+      out, error);
+}
+
+bool SumYear(int year, const std::function<bool(int month, TArchiveSummary& whole, std::string& error)>& monthWhole,
+             TPeriodSummary& out, std::string& error) {
   out = TPeriodSummary{year, 0, {}, {}};
   for (int month = 1; month <= MonthsPerYear; ++month) {
-    TPeriodSummary m;
-    if (!ReadMonthSummary(archive, year, month, m, error)) return false;
-    out.Parts.push_back(m.Whole);
-    out.Whole.Merge(m.Whole);
+    TArchiveSummary whole;
+    if (!monthWhole(month, whole, error)) return false;
+    out.Parts.push_back(whole);
+    out.Whole.Merge(whole);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,3 +112,6 @@ bool ReadPeriodSummary(const TArchiveReader& archive, const TPeriodName& period,
 bool ReadMonthSummary(const TArchiveReader& archive, int year, int month, TPeriodSummary& out, std::string& error);
 // The year month by month, so that no more than a month of slots is held at once.
 bool ReadYearSummary(const TArchiveReader& archive, int year, TPeriodSummary& out, std::string& error);
+// A year from its months' wholes as monthWhole gives them (false with a reason stops it).
+bool SumYear(int year, const std::function<bool(int month, TArchiveSummary& whole, std::string& error)>& monthWhole,
+             TPeriodSummary& out, std::string& error);

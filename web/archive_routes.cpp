@@ -7,6 +7,7 @@
 #include "weather/archive_csv.h"
 #include "weather/archive_summary.h"
 #include "weather/climate_report.h"
+#include "weather/summary_cache.h"
 #include "weather/wxdata.h"
 #include "web/archive_json.h"
 #include "web/history_page.h"
@@ -45,7 +46,9 @@ THttpReply Period(const std::string& text, bool json, const TStationView& view) 
   if (!period) return Line(HttpBadRequest, "Not a month (YYYY-MM) nor a year (YYYY)");
   TPeriodSummary summary;
   std::string error;
-  if (!ReadPeriodSummary(*view.Archive, *period, summary, error)) return Line(HttpServerError, error);
+  const bool read = view.Summaries ? view.Summaries->Read(*view.Archive, *period, summary, error)
+                                   : ReadPeriodSummary(*view.Archive, *period, summary, error);
+  if (!read) return Line(HttpServerError, error);
   if (json) return MakeReply(HttpOk, JsonType, PeriodJson(summary));
   return MakeReply(HttpOk, PlainType, PeriodReportText(summary, view.Station));
 }

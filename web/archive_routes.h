@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's routes: the history page, a month's and a year's summary as JSON and
 // as the climatological report, and the slots of a range as CSV. Read from the archive
-// at each request. While the archive is off each answers 404 saying so; a date that is
-// not one, or a range the export does not take, 400 with one line that repeats nothing
-// of the request.
+// at each request; a year's months from the view's summary cache where it keeps them.
+// While the archive is off each answers 404 saying so; a date that is not one, or a
+// range the export does not take, 400 with one line that repeats nothing of the request.
 //   /history                                  the page
 //   /history/YYYY-MM.json  /history/YYYY.json
 //   /report/YYYY-MM.txt    /report/YYYY.txt

@@ -11,6 +11,7 @@
 #include "weather/climate_report.h"
 
 class TArchiveReader;
+class TSummaryCache;
 class TWxData;
 
 // The station's minute when a frame was sent or heard (-1: before the first record).
@@ -79,6 +80,7 @@ struct TStationView {
   std::int64_t LastRecordTime = 0;  // the computer's time of the last record, s since 1970; 0: none
   TAprsIsView AprsIs;
   const TArchiveReader* Archive = nullptr;  // not owned; null while the archive is off
+  TSummaryCache* Summaries = nullptr;       // not owned; the archive's months kept, null: read each time
   TReportStation Station;                   // the name and position the reports carry
   TMqttView Mqtt;
 };

@@ -7,12 +7,17 @@
 #include <fstream>
 #include <string>
 
+#include "app/archive_link.h"
 #include "app/web_link.h"
 #include "aprs/aprs_config.h"
 #include "serial/comm_port.h"
 #include "tests/app/app_fixture.h"
 #include "tests/platform/http/raw_client.h"
 #include "ui/text_line.h"
+#include "weather/archive_summary.h"
+#include "weather/summary_cache.h"
+#include "web/archive_json.h"
+#include "weather/wxdata.h"
 #include "web/station_view.h"
 
 namespace {
@@ -123,4 +128,33 @@ TEST_F(WebLink, CountersFollowTheFeed) {
   for (int i = 0; i < 3; ++i) Tick();
   EXPECT_EQ(Win->View().Counts.PortLosses, 1u);
   EXPECT_STREQ(Win->View().Status.c_str(), Win->StatusLine()->GetText());
+}
+
+// The page's year is summed up a month a tick, before a browser asks it; a finished slot
+// drops its month, and the next tick has it again.
+TEST_F(WebLink, TheStationsYearIsMadeReadyAMonthATick) {
+  Profile("HttpAddress=127.0.0.1:0\n");
+  TTestPty& com1 = StationFound(10);
+  com1.Send(Record(601) + "\r" + Record(605) + "\r");  // slot 120 finished: the archive is made
+  Pump();
+  ASSERT_NE(Win->Archive().Summaries(), nullptr);
+  const TSummaryCache& kept = *Win->Archive().Summaries();
+  for (std::size_t month = 0; month < 12; ++month) {
+    EXPECT_EQ(kept.Months(), month);
+    Tick();
+  }
+  EXPECT_EQ(kept.Months(), 12u);
+  // The kept months answer as the archive read whole does.
+  TPeriodSummary whole;
+  std::string error;
+  ASSERT_TRUE(ReadYearSummary(*Win->Archive().Reader(), Win->WxData()->Year.Value, whole, error)) << error;
+  ASSERT_GT(whole.Whole.Slots, 0);
+  const TRawReply year = Fetch("/history/" + std::to_string(Win->WxData()->Year.Value) + ".json");
+  EXPECT_EQ(year.Status, 200);
+  EXPECT_EQ(year.Body, PeriodJson(whole));
+  com1.Send(Record(610) + "\r");  // slot 121 finished
+  Pump();
+  EXPECT_EQ(kept.Months(), 11u);
+  Tick();
+  EXPECT_EQ(kept.Months(), 12u);
 }

@@ -13,6 +13,7 @@
 #include "weather/archive_csv.h"
 #include "weather/archive_summary.h"
 #include "weather/climate_report.h"
+#include "weather/summary_cache.h"
 #include "web/router.h"
 #include "web/station_view.h"
 
@@ -78,6 +79,25 @@ TEST_F(ArchiveRoutes, ReportsAreTheClimatologicalSummaries) {
   EXPECT_EQ(m.Body, MonthReportText(month, View.Station));
   EXPECT_NE(m.Body.find("NAME: N0CALL-13"), std::string::npos);
   EXPECT_EQ(Get("/report/2026.txt").Body, YearReportText(year, View.Station));
+}
+
+TEST_F(ArchiveRoutes, AYearAskedAgainComesFromTheMonthsKept) {
+  const std::string whole = Get("/history/2026.json").Body;
+  TSummaryCache cache;
+  View.Summaries = &cache;
+  for (const char* path : {"/history/2026.json", "/report/2026.txt"}) {
+    SCOPED_TRACE(path);
+    const THttpReply first = Get(path);
+    const int reads = Archive.Reads;
+    EXPECT_EQ(Get(path).Body, first.Body);
+    EXPECT_EQ(Archive.Reads, reads);
+  }
+  EXPECT_EQ(Get("/history/2026.json").Body, whole);
+  // The month written since is read again, the others not.
+  cache.Written({2026, 72});
+  const int reads = Archive.Reads;
+  EXPECT_EQ(Get("/history/2026.json").Body, whole);
+  EXPECT_EQ(Archive.Reads, reads + 1);
 }
 
 TEST_F(ArchiveRoutes, ExportGivesTheRangeAndBoundsIt) {
