@@ -3,7 +3,7 @@
 
 #include <arpa/inet.h>
 
-#include "platform/posix/library_symbols.h"
+#include "platform/posix/shared_library.h"
 
 namespace {
 // The sonames of the generation the headers are from (Debian: libssl3).
@@ -27,21 +27,18 @@ std::string LoadError;
 bool Tried = false;
 
 bool Load() {
-  void* ssl = OpenLibrary("the TLS library", SslName, LoadError);
-  void* crypto = ssl ? OpenLibrary("the TLS library", CryptoName, LoadError) : nullptr;
-  if (!crypto) return false;
-  std::string missing;
-  FindSymbol(ssl, "TLS_client_method", Loaded.ClientMethod, missing);
-  FindSymbol(ssl, "SSL_CTX_new", Loaded.CtxNew, missing);
-  FindSymbol(ssl, "SSL_CTX_free", Loaded.CtxFree, missing);
-  FindSymbol(ssl, "SSL_CTX_load_verify_locations", Loaded.LoadVerifyLocations, missing);
-  FindSymbol(ssl, "SSL_CTX_set_default_verify_paths", Loaded.SetDefaultVerifyPaths, missing);
-  FindSymbol(ssl, "SSL_CTX_set_verify", Loaded.SetVerify, missing);
-  FindSymbol(ssl, "SSL_CTX_get0_param", Loaded.Get0Param, missing);
-  FindSymbol(crypto, "X509_VERIFY_PARAM_set1_host", Loaded.Set1Host, missing);
-  FindSymbol(crypto, "X509_VERIFY_PARAM_set1_ip_asc", Loaded.Set1IpAsc, missing);
-  if (!missing.empty()) LoadError = std::string("the TLS library has no ") + missing;
-  return missing.empty();
+  return LoadSharedLibrary(SslName, std::string("the TLS library ") + SslName,
+                           {Symbol("TLS_client_method", Loaded.ClientMethod), Symbol("SSL_CTX_new", Loaded.CtxNew),
+                            Symbol("SSL_CTX_free", Loaded.CtxFree),
+                            Symbol("SSL_CTX_load_verify_locations", Loaded.LoadVerifyLocations),
+                            Symbol("SSL_CTX_set_default_verify_paths", Loaded.SetDefaultVerifyPaths),
+                            Symbol("SSL_CTX_set_verify", Loaded.SetVerify),
+                            Symbol("SSL_CTX_get0_param", Loaded.Get0Param)},
+                           LoadError) &&
+         LoadSharedLibrary(CryptoName, std::string("the TLS library ") + CryptoName,
+                           {Symbol("X509_VERIFY_PARAM_set1_host", Loaded.Set1Host),
+                            Symbol("X509_VERIFY_PARAM_set1_ip_asc", Loaded.Set1IpAsc)},
+                           LoadError);
 }
 
 const TOpenSsl* OpenSsl(std::string& error) {
