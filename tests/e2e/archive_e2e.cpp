@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "tests/support/files.h"
 #include "tests/support/pty.h"
 #include "weather/archive_store.h"
+#include "weather/archive_summary.h"
 #include "weather/logger_record.h"
 #include "weather/text_stream.h"
 #include "weather/wxdata.h"
@@ -49,7 +51,8 @@ TEST_F(ArchiveE2E, ADaysRowsAreTheDayFilesSlotsAndTheReadingsSent) {
   const std::string log = Dir.Path() + "/station.log";
   const std::string err = Dir.Path() + "/program.err";
   TSimulator sim(StationSimPath(),
-                 {"--interval-ms", "20", "--speed", "7500", "--log", log, "--count", std::to_string(Records), "--hold"},
+                 {"--interval-ms", "20", "--speed", "7500", "--log", log, "--count", std::to_string(Records), "--hold",
+                  "--rain", "0=100,2=101,41=104,200=130,201=131,500=141"},
                  "/tmp", {{"TZ", tz}});
   ASSERT_FALSE(sim.Path().empty());
   {
@@ -117,6 +120,47 @@ TEST_F(ArchiveE2E, ADaysRowsAreTheDayFilesSlotsAndTheReadingsSent) {
     EXPECT_TRUE(row.WindDirAvg || row.WindSpeed->Max == 0);
     EXPECT_GT(row.UtcSeconds, 0);
   }
+
+  // The day's summary as the reports make it from the rows, against the same figures
+  // worked out here from the records sent: the outdoor temperature's extremes with the
+  // first minute of their slot (the earliest of equals), the means of the slots' averages
+  // (each truncated, as a slot's is; the day's rounded half away from zero), and the rain
+  // from the day's first count, at the end of its first slot, to its last.
+  const std::vector<TArchiveSummary> days = DaySummaries(rows, {year, dayNumber}, 1);
+  ASSERT_EQ(days.size(), 1u);
+  const TArchiveSummary& summary = days[0];
+  struct TSums {
+    std::map<int, std::pair<int, int>> BySlot;  // slot: sum, count
+    void Add(int slot, int v) {
+      BySlot[slot].first += v;
+      ++BySlot[slot].second;
+    }
+    int16 Mean() const {
+      double sum = 0;
+      for (const auto& [slot, sc] : BySlot) sum += sc.first / sc.second;
+      return static_cast<int16>(std::lround(sum / static_cast<double>(BySlot.size())));
+    }
+  } temp, pressure, humidity;
+  int high = -32768, highMinute = -1, low = 32767, lowMinute = -1;
+  for (const std::string& r : ofDay) {
+    const int t = static_cast<int16>(Field(r, TLoggerField::OutdoorTemp));
+    const int slot = Field(r, TLoggerField::Minute) / MinutesPerSlot;
+    if (t > high) high = t, highMinute = slot * MinutesPerSlot;
+    if (t < low) low = t, lowMinute = slot * MinutesPerSlot;
+    temp.Add(slot, t);
+    pressure.Add(slot, Field(r, TLoggerField::Pressure));
+    humidity.Add(slot, Field(r, TLoggerField::OutdoorHumidity));
+  }
+  ASSERT_TRUE(summary.TempHigh && summary.TempLow);
+  EXPECT_EQ(summary.TempHigh->Value, high);
+  EXPECT_EQ(summary.TempHigh->Minute, highMinute);
+  EXPECT_EQ(summary.TempLow->Value, low);
+  EXPECT_EQ(summary.TempLow->Minute, lowMinute);
+  EXPECT_EQ(summary.Temp.Mean(), temp.Mean());
+  EXPECT_EQ(summary.Pressure.Mean(), pressure.Mean());
+  EXPECT_EQ(summary.Humidity.Mean(), humidity.Mean());
+  EXPECT_EQ(summary.Rain, bySlot.rbegin()->second.Rain - bySlot.begin()->second.Rain);
+  EXPECT_GT(summary.Rain, 30) << "the simulator's rain did not fall in the day";
 }
 
 constexpr const char StandardProfile[] =
