@@ -129,16 +129,29 @@ std::vector<TArchiveSummary> DaySummaries(const std::vector<TArchiveSlot>& slots
   return out;
 }
 
-bool ReadMonthSummary(const TArchiveReader& archive, int year, int month, TPeriodSummary& out, std::string& error) {
-  out = TPeriodSummary{year, month, {}, {}};
-  const int days = DaysInMonth(year, month);
-  const TArchiveDay first = ArchiveDayOf({year, month, 1});
-  const TArchiveDay last = ArchiveDayOf({year, month, days});
+namespace {
+// The days from first on into out's Parts and Whole; the day before is read too, for the
+// rain of the first day's first slot.
+bool ReadDays(const TArchiveReader& archive, const TArchiveDay& first, int days, TPeriodSummary& out,
+              std::string& error) {
+  const TArchiveDay last = DayOfOrdinal(DayOrdinal(first) + days - 1);
   std::vector<TArchiveSlot> slots;
   if (!archive.SlotsBetween(DayOfOrdinal(DayOrdinal(first) - 1), last, slots, error)) return false;
   out.Parts = DaySummaries(slots, first, days);
   for (const TArchiveSummary& day : out.Parts) out.Whole.Merge(day);
   return true;
+}
+}  // namespace
+
+bool ReadMonthSummary(const TArchiveReader& archive, int year, int month, TPeriodSummary& out, std::string& error) {
+  out = TPeriodSummary{year, month, {}, {}};
+  return ReadDays(archive, ArchiveDayOf({year, month, 1}), DaysInMonth(year, month), out, error);
+}
+
+bool ReadDaysSummary(const TArchiveReader& archive, const TArchiveDay& last, int days, TPeriodSummary& out,
+                     std::string& error) {
+  out = TPeriodSummary{last.Year, 0, {}, {}};
+  return ReadDays(archive, DayOfOrdinal(DayOrdinal(last) - days + 1), days, out, error);
 }
 
 bool ReadYearSummary(const TArchiveReader& archive, int year, TPeriodSummary& out, std::string& error) {

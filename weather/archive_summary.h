@@ -110,6 +110,10 @@ std::optional<TPeriodName> ParsePeriod(const std::string& text);
 bool ReadPeriodSummary(const TArchiveReader& archive, const TPeriodName& period, TPeriodSummary& out,
                        std::string& error);
 bool ReadMonthSummary(const TArchiveReader& archive, int year, int month, TPeriodSummary& out, std::string& error);
+// The `days` station days that end with `last` (the page's last seven days): each day's
+// summary in Parts and their whole; Year is last's, Month 0.
+bool ReadDaysSummary(const TArchiveReader& archive, const TArchiveDay& last, int days, TPeriodSummary& out,
+                     std::string& error);
 // The year month by month, so that no more than a month of slots is held at once.
 bool ReadYearSummary(const TArchiveReader& archive, int year, TPeriodSummary& out, std::string& error);
 // A year from its months' wholes as monthWhole gives them (false with a reason stops it).

@@ -31,10 +31,10 @@ std::string SummaryJson(const TArchiveSummary& s) {
 }
 }  // namespace
 
-std::string PeriodJson(const TPeriodSummary& period) {
+std::string PeriodJson(const TPeriodSummary& period, const std::optional<TArchiveDay>& from) {
   const TArchiveSummary& w = period.Whole;
   std::string out = "{\"year\":" + std::to_string(period.Year) + ",\"month\":" + std::to_string(period.Month) +
-                    ",\"units\":{\"temp\":" + JsonString(std::string(1, w.TempUnit)) +
+                    (from ? ",\"from\":\"" + IsoDateText(DateOf(*from)) + "\"" : "") + ",\"units\":{\"temp\":" + JsonString(std::string(1, w.TempUnit)) +
                     ",\"speed\":" + JsonString(w.SpeedUnit) + ",\"pressure\":" + JsonString(w.PressureUnit) +
                     ",\"rain\":" + JsonString(RainUnit(w.TempUnit)) + "},\"total\":" + SummaryJson(w) + ",\"parts\":[";
   for (size_t i = 0; i < period.Parts.size(); ++i) out += (i ? "," : "") + SummaryJson(period.Parts[i]);

@@ -10,9 +10,12 @@
 //      "gust":{"value":38.0,"date":"2026-03-14","time":"15:20"},"gustDir":250,
 //      "dominantDir":"W","pressure":1013.0,"humidity":65.0}, ...]}
 // "month" is 0 for a year; "parts" are the days 1.. of the month, or the months 1..12.
+// /history/week.json is the last seven station days, each a part, with the first named:
+//   {"year":2026,"month":0,"from":"2026-03-11","units":{...},"total":{...},"parts":[...]}
 #pragma once
+#include <optional>
 #include <string>
 
 #include "weather/archive_summary.h"
 
-std::string PeriodJson(const TPeriodSummary& period);
+std::string PeriodJson(const TPeriodSummary& period, const std::optional<TArchiveDay>& from = std::nullopt);

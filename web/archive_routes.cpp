@@ -21,6 +21,8 @@ constexpr const char JsonSuffix[] = ".json";
 constexpr const char ReportPrefix[] = "/report/";
 constexpr const char TextSuffix[] = ".txt";
 constexpr const char ExportPath[] = "/export.csv";
+constexpr const char WeekName[] = "week";  // /history/week.json
+constexpr int DaysPerWeek = 7;
 
 THttpReply Line(int status, const std::string& line) { return MakeReply(status, PlainType, line + "\n"); }
 
@@ -51,6 +53,16 @@ THttpReply Period(const std::string& text, bool json, const TStationView& view) 
   if (!read) return Line(HttpServerError, error);
   if (json) return MakeReply(HttpOk, JsonType, PeriodJson(summary));
   return MakeReply(HttpOk, PlainType, PeriodReportText(summary, view.Station));
+}
+
+// The last seven station days, ending with the station's day.
+THttpReply Week(const TStationView& view) {
+  if (!view.Wx || view.Wx->Year.Value <= 0) return Line(HttpNotFound, "The station has sent no record yet");
+  const TArchiveDay last{view.Wx->Year.Value, view.Wx->Date.Value};
+  TPeriodSummary summary;
+  std::string error;
+  if (!ReadDaysSummary(*view.Archive, last, DaysPerWeek, summary, error)) return Line(HttpServerError, error);
+  return MakeReply(HttpOk, JsonType, PeriodJson(summary, DayOfOrdinal(DayOrdinal(last) - DaysPerWeek + 1)));
 }
 
 THttpReply Export(const THttpRequest& request, const TStationView& view) {
@@ -85,5 +97,6 @@ THttpReply ArchiveRoute(const THttpRequest& request, const TStationView& view) {
   if (!view.Archive) return Line(HttpNotFound, ArchiveOffLine);
   if (path == HistoryPath) return MakeReply(HttpOk, HtmlType, HistoryPageHtml(StationMonth(view.Wx)));
   if (path == ExportPath) return Export(request, view);
+  if (history == WeekName) return Week(view);
   return history ? Period(*history, true, view) : Period(*report, false, view);
 }

@@ -81,12 +81,12 @@ constexpr const char* Script = R"HTML(<script>
     document.getElementById(id + "-units").textContent =
         "Temperature " + u.temp + ", rain " + u.rain + ", wind " + u.speed + ", pressure " + u.pressure;
   }
-  function get(url, done) {
+  function get(url, done, failed) {
     var request = new XMLHttpRequest();
     request.onreadystatechange = function () {
       if (request.readyState !== 4) return;
       if (request.status !== 200) {
-        tell(request.responseText || "The station does not answer.");
+        (failed || tell)(request.responseText || "The station does not answer.");
         return;
       }
       var data;
@@ -119,6 +119,15 @@ constexpr const char* Script = R"HTML(<script>
   document.getElementById("month").value = String(Number(start.substring(5)));
   document.getElementById("show").onclick = show;
   show();
+  // The last seven days end with the station's day, whatever month is chosen.
+  get("/history/week.json", function (d) {
+    var from = d.from.split("-");
+    fill("week-table", d, function (i) {
+      var day = new Date(Date.UTC(Number(from[0]), Number(from[1]) - 1, Number(from[2]) + i));
+      return two(day.getUTCMonth() + 1) + "-" + two(day.getUTCDate());
+    }, false);
+    body.setAttribute("data-week", d.from);
+  }, function (problem) { document.getElementById("week-table-units").textContent = problem; });
 })();
 </script>
 )HTML";
@@ -134,6 +143,8 @@ std::string HistoryPageHtml(const std::string& month) {
   out += "</select></label> <label>Year <input id=\"year\" size=\"4\" maxlength=\"4\" inputmode=\"numeric\"></label> "
          "<button id=\"show\" type=\"button\">Show</button></p>\n";
   out += "<p id=\"history-problem\" class=\"stale\"></p>\n";
+  out += "<h2>The last seven days</h2>\n"
+         "<p id=\"week-table-units\"></p><div class=\"scroll\"><table id=\"week-table\"></table></div>\n";
   out += "<h2>The month <a id=\"month-report\" href=\"#\">(report)</a> <a id=\"month-csv\" href=\"#\">(CSV)</a></h2>\n"
          "<p id=\"month-table-units\"></p><div class=\"scroll\"><table id=\"month-table\"></table></div>\n";
   out += "<h2>The year <a id=\"year-report\" href=\"#\">(report)</a></h2>\n"

@@ -10,6 +10,7 @@
 #include "tests/support/vector_archive.h"
 #include "tests/web/json_query.h"
 #include "tests/weather/wx_fixture.h"
+#include "weather/archive_calendar.h"
 #include "weather/archive_csv.h"
 #include "weather/archive_summary.h"
 #include "weather/climate_report.h"
@@ -66,6 +67,25 @@ TEST_F(ArchiveRoutes, YearJsonHasTwelveMonths) {
   EXPECT_EQ(JsonQuery(r.Body, "[d['month'], len(d['parts']), d['parts'][0]['low'], d['total']['rain'], "
                               "d['total']['gust']['date']]"),
             "[0, 12, {\"value\": -12.3, \"date\": \"2026-01-15\", \"time\": \"06:30\"}, 1.23, \"2026-03-14\"]");
+}
+
+TEST_F(ArchiveRoutes, WeekJsonIsTheSevenDaysEndingWithTheStationsDay) {
+  Wx->Year.Value = 2026;
+  Wx->Date.Value = ArchiveDayOf({2026, 3, 17}).DayNumber;
+  const THttpReply r = Get("/history/week.json");
+  ASSERT_EQ(r.Status, 200) << r.Body;
+  EXPECT_EQ(JsonQuery(r.Body, "[d['from'], len(d['parts']), d['parts'][3]['rain'], d['total']['rain'], "
+                              "d['total']['gust'], d['total']['low'], d['total']['high']['date']]"),
+            "[\"2026-03-11\", 7, 1.2, 1.2, {\"value\": 38.0, \"date\": \"2026-03-14\", \"time\": \"15:20\"}, "
+            "{\"value\": 27.0, \"date\": \"2026-03-11\", \"time\": \"00:00\"}, \"2026-03-17\"]");
+  // Across the new year: the days of December before the archive's first are empty.
+  Wx->Date.Value = ArchiveDayOf({2026, 1, 3}).DayNumber;
+  EXPECT_EQ(JsonQuery(Get("/history/week.json").Body, "[d['from'], [p['slots'] for p in d['parts']]]"),
+            "[\"2025-12-28\", [0, 0, 0, 0, 288, 288, 288]]");
+  Wx->Year.Value = 0;
+  const THttpReply none = Get("/history/week.json");
+  EXPECT_EQ(none.Status, 404);
+  EXPECT_EQ(none.Body, "The station has sent no record yet\n");
 }
 
 TEST_F(ArchiveRoutes, ReportsAreTheClimatologicalSummaries) {
