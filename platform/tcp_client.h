@@ -29,6 +29,8 @@ public:
   // Bytes written that the server has not yet taken: those still queued here and those
   // the system has not yet had acknowledged.
   size_t Unsent();
+  // Why the last connection failed or ended, e.g. "Connection refused"; empty while none has.
+  std::string FailureText() const;
   void Close();
 
   struct TImpl;

@@ -45,6 +45,13 @@ struct TTcpClient::TImpl {
   std::vector<uint8> Tx;
   bool WatchingRead = false;
   bool WatchingWrite = false;
+  std::string Failure;
+
+  // Ends the connection as failed, for the reason given by err (an errno; 0: closed by the peer).
+  void Fail(int err) {
+    Failure = err != 0 ? std::strerror(err) : "closed by the other end";
+    Drop(TTcpState::Failed);
+  }
 
   void Unwatch() {
     TEventLoop* loop = GetEventLoop();
@@ -72,7 +79,10 @@ struct TTcpClient::TImpl {
       const TLookedUpAddress a = Untried.front();
       Untried.erase(Untried.begin());
       const int fd = socket(a.Family, a.SockType | SOCK_NONBLOCK | SOCK_CLOEXEC, a.Protocol);
-      if (fd < 0) continue;
+      if (fd < 0) {
+        Failure = std::strerror(errno);
+        continue;
+      }
       const int one = 1;
       // A frame goes out when it is written, not when the next one comes.
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -81,6 +91,7 @@ struct TTcpClient::TImpl {
         State = TTcpState::Connecting;
         return true;
       }
+      Failure = std::strerror(errno);
       close(fd);
     }
     return false;
@@ -98,7 +109,7 @@ struct TTcpClient::TImpl {
       int err = 0;
       socklen_t len = sizeof err;
       if (getsockopt(Fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
-        Drop(TTcpState::Failed);
+        Fail(err != 0 ? err : errno);
         if (TryNext()) Serve();
         return;
       }
@@ -119,7 +130,7 @@ struct TTcpClient::TImpl {
       // Closed by the other end, or reset: what it sent before is still read (a login's
       // answer just before a close, a last frame).
       std::vector<uint8> received = std::move(Rx);
-      Drop(TTcpState::Failed);
+      Fail(n < 0 ? errno : 0);
       Rx = std::move(received);
       return;
     }
@@ -131,7 +142,7 @@ struct TTcpClient::TImpl {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      Drop(TTcpState::Failed);
+      Fail(errno);
       return;
     }
   }
@@ -177,6 +188,7 @@ void TTcpClient::Connect(const std::string& host, uint16 port) {
     setsockopt(Impl->Fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
   }
   Impl->Drop(TTcpState::Failed);
+  Impl->Failure.clear();
   Impl->Untried.clear();
   Impl->Host = host;
   Impl->Port = port;
@@ -195,6 +207,7 @@ void TTcpClient::Connect(const std::string& host, uint16 port) {
     if (!addresses.empty())
       std::rotate(self->Untried.begin(), self->Untried.begin() + static_cast<long>(round % addresses.size()),
                   self->Untried.end());
+    if (addresses.empty()) self->Failure = "the name does not resolve";
     if (!self->TryNext()) {
       self->State = TTcpState::Failed;
       return;
@@ -236,6 +249,8 @@ size_t TTcpClient::Unsent() {
   if (Impl->Fd < 0 || ioctl(Impl->Fd, SIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
   return Impl->Tx.size() + static_cast<size_t>(queued);
 }
+
+std::string TTcpClient::FailureText() const { return Impl->Failure; }
 
 void TTcpClient::Close() { Impl->Drop(TTcpState::Idle); }
 
