@@ -6,9 +6,10 @@ Each run starts a private Xvfb, then either the real program (station simulator 
 record a second on COM1, TNC simulator on COM2, COM3 and COM4 absent, in a scratch
 directory with a profile matching the TNC) or the bare FLTK window, or the program again
 logged in to the tests' APRS-IS server (skelvane-aprs-is-sim on the loopback, a keepalive
-every 20 s), lets it settle, and measures it from outside through /proc for a fixed
-window of time. Every figure is the median of the runs; the APRS-IS client's budget is
-printed beside its figures.
+every 20 s), or the program publishing to a Mosquitto broker on the loopback that the run
+starts, lets it settle, and measures it from outside through /proc for a fixed
+window of time. Every figure is the median of the runs; the budgets of the APRS-IS client
+and the MQTT client are printed beside their figures.
 
     bench/footprint.py [--build DIR] [--runs N] [--settle S] [--seconds S]
 """
@@ -17,6 +18,7 @@ import math
 import os
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -118,6 +120,7 @@ def start_xvfb(procs, work):
 
 
 APRS_IS = "skelvane+aprs-is"
+MQTT = "skelvane+mqtt"
 
 INI = """[Skelvane]
 Callsign=N0CALL
@@ -161,6 +164,35 @@ def aprs_is_budget(seconds, wakeups, program):
     }
 
 
+def start_broker(procs, work):
+    """Debian's broker on a free loopback port, with a configuration of the run's own."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    conf = os.path.join(work, "broker.conf")
+    with open(conf, "w") as f:
+        f.write(f"user root\npersistence false\nlistener {port} 127.0.0.1\nallow_anonymous true\n")
+    procs.start(["/usr/sbin/mosquitto", "-c", conf], stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        with socket.socket() as s:
+            if s.connect_ex(("127.0.0.1", port)) == 0:
+                return port
+        time.sleep(0.1)
+    raise RuntimeError("the broker did not start")
+def mqtt_budget(wakeups, program):
+    """At most 0.5 MB more, and no wake-up beyond the keepalive's ping every 60 s and
+    its answer; wakeups names the figure that counts them."""
+    return {
+        "resident (kB)": (f"above the {program} without it at most", 512),
+        wakeups: (f"above the {program} without it at most", 0.05),
+    }
+
+
+def check_mqtt(subject, said):
+    if ": connected; publishing under" not in said or ": lost" in said:
+        raise RuntimeError(f"{subject} did not stay connected to its broker: {said}")
+
+
 def start_simulators(procs, build, work, speed=1):
     env = {}
     out = os.path.join(work, "station.out")
@@ -190,10 +222,13 @@ def one_run(subject, build, settle, seconds):
     try:
         env = dict(os.environ)
         env["DISPLAY"] = start_xvfb(procs, work)
-        if subject in ("skelvane", APRS_IS):
+        if subject in ("skelvane", APRS_IS, MQTT):
             env.update(start_simulators(procs, build, work))
             if subject == APRS_IS:
                 add_aprs_is(procs, build, work)
+            if subject == MQTT:
+                with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
+                    f.write(f"MqttBroker=127.0.0.1:{start_broker(procs, work)}\n")
             program = os.path.join(build, "skelvane")
         else:
             program = os.path.join(build, "bench", "skelvane-bare-window")
@@ -227,6 +262,8 @@ def one_run(subject, build, settle, seconds):
         }
         if subject == APRS_IS:
             check_aprs_is(subject, read(os.path.join(work, "program.log")))
+        if subject == MQTT:
+            check_mqtt(subject, read(os.path.join(work, "program.log")))
         os.kill(pid, signal.SIGTERM)
         probe.wait(15)
         return figures
@@ -249,11 +286,14 @@ def main():
         if not os.access(os.path.join(build, tool), os.X_OK):
             sys.exit(f"footprint: no {tool} in {build}; build it first")
 
-    results = collect(("skelvane", "bare", APRS_IS), one_run, build, args)
+    results = collect(("skelvane", "bare", APRS_IS, MQTT), one_run, build, args)
     table(results, ("skelvane", "bare"), ("skelvane", "bare window"), args)
     budget = aprs_is_budget(args.seconds, "voluntary switches /s", "program")
     table(results, (APRS_IS, "skelvane"), ("with APRS-IS", "without"), args,
           lambda key: " ".join(str(v) for v in budget[key]) if key in budget else "")
+    mqtt = mqtt_budget("voluntary switches /s", "program")
+    table(results, (MQTT, "skelvane"), ("with MQTT", "without"), args,
+          lambda key: " ".join(str(v) for v in mqtt[key]) if key in mqtt else "")
 
 
 def collect(subjects, run, build, args):

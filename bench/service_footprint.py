@@ -21,7 +21,6 @@ without them.
 """
 import argparse
 import os
-import socket
 import statistics
 import subprocess
 import sys
@@ -49,29 +48,10 @@ WEB = "skelvaned+web"
 ARCHIVE = "skelvaned+archive"
 NO_ARCHIVE = "skelvaned-no-archive"
 ARCHIVE_SPEED = 60
-MQTT_BUDGET = {
-    "resident (kB)": ("above the service without it at most", 512),
-    # The keepalive's ping every 60 s and its answer.
-    "wake-ups /s": ("above the service without it at most", 0.05),
-}
+MQTT_BUDGET = footprint.mqtt_budget("wake-ups /s", "service")
 MQTT = "skelvaned+mqtt"
 
 
-def start_broker(procs, work):
-    """Debian's broker on a free loopback port, with a configuration of the run's own."""
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        port = s.getsockname()[1]
-    conf = os.path.join(work, "broker.conf")
-    with open(conf, "w") as f:
-        f.write(f"user root\npersistence false\nlistener {port} 127.0.0.1\nallow_anonymous true\n")
-    procs.start(["/usr/sbin/mosquitto", "-c", conf], stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        with socket.socket() as s:
-            if s.connect_ex(("127.0.0.1", port)) == 0:
-                return port
-        time.sleep(0.1)
-    raise RuntimeError("the broker did not start")
 APRS_IS = "skelvaned+aprs-is"
 
 
@@ -89,7 +69,7 @@ def measure(subject, build, settle, seconds, work):
             env.update(footprint.start_simulators(procs, build, work, speed))
             extra = {WEB: "HttpAddress=127.0.0.1:0\n", NO_ARCHIVE: "ArchiveFile=\n"}.get(subject)
             if subject == MQTT:
-                extra = f"MqttBroker=127.0.0.1:{start_broker(procs, work)}\n"
+                extra = f"MqttBroker=127.0.0.1:{footprint.start_broker(procs, work)}\n"
             if extra:
                 with open(os.path.join(work, "SKELVANE.INI"), "a") as f:
                     f.write(extra)
