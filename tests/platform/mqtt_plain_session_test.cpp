@@ -11,6 +11,7 @@
 #include "platform/mqtt_client.h"
 #include "platform/mqtt_packet.h"
 #include "tests/app/tcp_listener.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ TEST_F(MqttPlainSession, LogsInSubscribesPublishesAndStopsCleanly) {
   EXPECT_EQ(Login(), Str(MqttConnectPacket(expected)));
   EXPECT_EQ(Client.State(), TMqttState::Connecting);
   ASSERT_NO_FATAL_FAILURE(Accepted());
+  // A plain connection costs a station no library.
+  EXPECT_FALSE(Mapped("libmosquitto"));
+  EXPECT_FALSE(Mapped("libssl"));
 
   std::vector<std::string> heard;
   Client.OnMessage([&](const std::string& topic, const std::string& payload) { heard.push_back(topic + " " + payload); });
