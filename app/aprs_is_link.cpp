@@ -73,7 +73,7 @@ void TAprsIsLink::Start(const std::string& profilePath) {
   if (!Choice.On) return;
   Station = std::make_unique<TAprsConfig>(Owner);
   Station->ReadStationValues();
-  Backoff = AprsIsFirstBackoffSeconds;
+  Backoff.Reset();
   ToldConnecting = ToldUnverified = false;
   NextWxMs = NextBeaconMs = Now();
   LastWxMs = -1;
@@ -122,17 +122,17 @@ void TAprsIsLink::Fail(const char* why, bool refused) {
   Client.Close();
   ++Counts_.Failures;
   LoginPending = false;
-  if (refused) Backoff = AprsIsLongestBackoffSeconds;
+  if (refused) Backoff.ToLongest();
+  const int wait = Backoff.Take();
   //   skelvane: APRS-IS rotate.aprs2.net:14580: lost: nothing heard from the server for 120 seconds; connecting again in 5 seconds
   // The same failure again, at each step of the back-off, is no news until a login came between.
-  if (ToldFailure != why) Tell(std::string(AprsIsLostText) + why + AprsIsAgainText + std::to_string(Backoff) + " seconds");
+  if (ToldFailure != why) Tell(std::string(AprsIsLostText) + why + AprsIsAgainText + std::to_string(wait) + " seconds");
   ToldFailure = why;
   Show(AprsIsStatusWaiting);
   LastError = why;
   State_ = TAprsIsState::Waiting;
   StateText = "waiting";
-  RetryAtMs = Now() + Backoff * MsPerSecond;
-  Backoff = std::min(Backoff * 2, AprsIsLongestBackoffSeconds);
+  RetryAtMs = Now() + wait * MsPerSecond;
 }
 
 void TAprsIsLink::ScheduleCitizen() {
@@ -199,7 +199,7 @@ void TAprsIsLink::Tick() {
     return;
   }
   if (!Choice.Citizen && now - LoggedInAtMs >= AprsIsSteadyMs) {
-    Backoff = AprsIsFirstBackoffSeconds;
+    Backoff.Reset();
     if (LoginPending) TellLogin(PendingResp);
   }
   SendDue();
@@ -293,7 +293,7 @@ void TAprsIsLink::SendDue() {
   }
   if (!Choice.Citizen) return;
   ScheduleCitizen();
-  Backoff = AprsIsFirstBackoffSeconds;
+  Backoff.Reset();
   State_ = TAprsIsState::Closing;
   DeadlineMs = now + AprsIsCloseMs;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/backoff.h"
 #include "aprs/aprs_is_choice.h"
 #include "aprs/aprs_is_codec.h"
 #include "platform/tcp_client.h"
@@ -87,7 +88,7 @@ public:
   // A profile that shows its passcode to others stands there once in its place.
   std::string StatusText();
   // Seconds the next attempt waits after a failure, as the back-off stands.
-  int BackoffSeconds() const { return Backoff; }
+  int BackoffSeconds() const { return Backoff.Seconds(); }
 
 private:
   std::int64_t Now() const { return Clock.SteadyMs(); }
@@ -122,7 +123,7 @@ private:
   std::int64_t DeadlineMs = 0;   // of the connect, the login or the close
   std::int64_t LastByteMs = 0;   // the last byte from the server
   std::int64_t RetryAtMs = 0;
-  int Backoff = AprsIsFirstBackoffSeconds;
+  TBackoff Backoff{AprsIsFirstBackoffSeconds, AprsIsLongestBackoffSeconds};
   std::int64_t LoggedInAtMs = 0;
   bool ToldConnecting = false;   // since the last success
   bool ToldUnverified = false;

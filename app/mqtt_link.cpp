@@ -46,7 +46,7 @@ void TMqttLink::Start(const std::string& profilePath) {
   LastError.clear();
   if (!Choice.On) return;
   Topics = MqttTopics(Choice.Topic);
-  Backoff = MqttFirstBackoffSeconds;
+  Backoff.Reset();
   ToldConnecting = false;
   ToldFailure.clear();
   const TStationView view = ViewOf();
@@ -79,16 +79,16 @@ void TMqttLink::Connect() {
 void TMqttLink::Fail(const std::string& why, bool refused) {
   Client.Close();
   ++Counts_.Failures;
-  if (refused) Backoff = MqttLongestBackoffSeconds;
+  if (refused) Backoff.ToLongest();
+  const int wait = Backoff.Take();
   //   skelvane: MQTT localhost: lost: Connection Refused: not authorised.; connecting again in 60 seconds
   // The same failure again, at each step of the back-off, is no news until a connect came between.
-  if (ToldFailure != why) Tell("lost: " + why + "; connecting again in " + std::to_string(Backoff) + " seconds");
+  if (ToldFailure != why) Tell("lost: " + why + "; connecting again in " + std::to_string(wait) + " seconds");
   ToldFailure = why;
   LastError = why;
   State_ = TMqttLinkState::Waiting;
   StateText = "waiting";
-  RetryAtMs = Now() + Backoff * MsPerSecond;
-  Backoff = std::min(Backoff * 2, MqttLongestBackoffSeconds);
+  RetryAtMs = Now() + wait * MsPerSecond;
 }
 
 void TMqttLink::Connected() {
@@ -171,7 +171,7 @@ void TMqttLink::Tick() {
       }
       break;
   }
-  if (now - ConnectedAtMs >= MqttSteadyMs) Backoff = MqttFirstBackoffSeconds;
+  if (now - ConnectedAtMs >= MqttSteadyMs) Backoff.Reset();
   PublishDue();
 }
 

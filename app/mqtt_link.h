@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "app/backoff.h"
 #include "aprs/mqtt_choice.h"
 #include "platform/mqtt_client.h"
 #include "web/mqtt_codec.h"
@@ -75,7 +76,7 @@ private:
   std::int64_t DeadlineMs = 0;
   std::int64_t RetryAtMs = 0;
   std::int64_t ConnectedAtMs = 0;
-  int Backoff = MqttFirstBackoffSeconds;
+  TBackoff Backoff{MqttFirstBackoffSeconds, MqttLongestBackoffSeconds};
   bool ToldConnecting = false;  // since the last connect
   std::string ToldFailure;      // the failure last told, until a connect
   bool DiscoveryDue = false;    // Home Assistant has (re)started

@@ -4,7 +4,9 @@
 # systemd: boots a Debian 12 root with `systemd-nspawn -b`, installs the package there
 # with apt-get, starts both installed simulators in it, writes the ports file and the
 # profile, runs `systemctl enable --now skelvane` and waits for today's day file and
-# loginfo.txt; the web page answers on the loopback under the unit's hardening. Then the
+# loginfo.txt; the web page answers on the loopback under the unit's hardening. Then MQTT:
+# Debian's broker on the loopback takes the state as the unit is, and one on an address of
+# the container in a private range only after the README's drop-in. Then the
 # tests' APRS-IS server (skelvane-aprs-is-sim, copied from the build: it is not packaged)
 # on an address of the container that is not the loopback: the unit alone does not reach
 # it (its IPAddressDeny holds), and with the README's drop-in it does, logged in and
@@ -93,6 +95,68 @@ echo "$now" | head -n 1
 echo "$now" | grep -q '"lastRecord":"' || fail "/now.json has no record: $now"
 [ "$(get /metrics | grep -c '^skelvane_records_taken_total [1-9]')" = 1 ] || fail "/metrics counts no record"
 
+# Whether this container's systemd enforces a unit's IP filter at all: a kernel without
+# cgroup BPF leaves IPAddressDeny= without effect, and then what the unit alone cannot
+# reach cannot be shown. The filter drops the packets: a connect waits, and gives up.
+filter_holds() {
+  ! inside systemd-run -q --wait --pipe -p IPAddressDeny=any -p IPAddressAllow=localhost \
+    timeout 3 bash -c "exec 3<>/dev/tcp/$1/$2" 2>/dev/null
+}
+no_filter() {
+  echo "  NOTE: this container does not enforce IPAddressDeny= (a unit with IPAddressDeny=any reached"
+  echo "  $1); that the unit alone does not reach it is not shown here"
+}
+
+step "MQTT: a broker on the loopback as the unit is, one on the local network after the drop-in"
+journal() { inside journalctl -u skelvane --no-pager -o cat; }
+inside apt-get install -y -q --no-install-recommends mosquitto mosquitto-clients >"$work/apt-mqtt.log" 2>&1 \
+  || fail "apt-get mosquitto: $(tail -n 20 "$work/apt-mqtt.log")"
+# Debian's broker, started by its package, listens on the loopback only.
+wait_for 20 inside bash -c 'exec 3<>/dev/tcp/127.0.0.1/1883' 2>/dev/null || fail "Debian's mosquitto does not listen on the loopback"
+cp "$state/SKELVANE.INI" "$work/profile-before-mqtt"
+printf 'MqttBroker=localhost\n' >>"$state/SKELVANE.INI"
+inside systemctl reload skelvane
+said_mqtt() { journal | grep -qF "MQTT $1: $2"; }
+wait_for 30 said_mqtt localhost "connected; publishing under skelvane/N0CALL-13" || fail "no connection to the broker on the loopback: $(journal | tail -n 20)"
+state_msg=$(inside timeout 20 mosquitto_sub -h localhost -t skelvane/N0CALL-13/state -C 1)
+echo "  on the loopback, as mosquitto_sub received it: ${state_msg:0:160}..."
+echo "$state_msg" | grep -q '"lastRecord":"' || fail "the broker holds no state: $state_msg"
+# A broker on the local network: an address of the container in a private range (the
+# drop-in opens those only).
+lan=$(inside hostname -I | tr ' ' '\n' | grep -E '^(10\.|172\.(1[6-9]|2[0-9]|3[01])\.|192\.168\.|f[cd][0-9a-f]{2}:)' | head -n 1 || true)
+if [ -z "$lan" ]; then
+  echo "  NOTE: the container has no address in a private range; the local network's broker is not shown here"
+else
+  case $lan in *:*) lan_host="[$lan]" ;; *) lan_host=$lan ;; esac
+  printf 'listener 1884 %s\nallow_anonymous true\n' "$lan" >"$root/run/mqtt-lan.conf"
+  inside systemd-run -q -u skelvane-lan-broker /usr/sbin/mosquitto -c /run/mqtt-lan.conf
+  wait_for 10 inside mosquitto_pub -h "$lan" -p 1884 -t probe -m probe 2>/dev/null || fail "the local network's broker did not start"
+  echo "  local network's broker: $lan_host:1884"
+  cp "$work/profile-before-mqtt" "$state/SKELVANE.INI"
+  printf 'MqttBroker=%s:1884\n' "$lan_host" >>"$state/SKELVANE.INI"
+  inside systemctl restart skelvane
+  if filter_holds "$lan" 1884; then
+    # The filter drops the packets: the connection is given up after 15 seconds.
+    wait_for 30 said_mqtt "$lan_host:1884" "lost:" || fail "without the drop-in the broker was reached: $(journal | tail -n 20)"
+    ! said_mqtt "$lan_host:1884" "connected;" || fail "the unit reached $lan_host:1884 without the drop-in"
+    echo "  without the drop-in: $(journal | grep -F "MQTT $lan_host:1884: lost" | head -n 1)"
+  else
+    no_filter "$lan_host:1884"
+  fi
+  inside install -D -m 644 /usr/share/doc/skelvane/examples/mqtt-lan.conf /etc/systemd/system/skelvane.service.d/mqtt-lan.conf
+  inside systemctl daemon-reload
+  inside systemctl restart skelvane
+  wait_for 30 said_mqtt "$lan_host:1884" "connected; publishing under skelvane/N0CALL-13" || fail "with the drop-in no connection: $(journal | tail -n 20)"
+  state_msg=$(inside timeout 20 mosquitto_sub -h "$lan" -p 1884 -t skelvane/N0CALL-13/state -C 1)
+  echo "  with the drop-in, as mosquitto_sub received it: ${state_msg:0:160}..."
+  echo "$state_msg" | grep -q '"lastRecord":"' || fail "the local network's broker holds no state: $state_msg"
+  # The APRS-IS step below shows the unit's filter again, without this drop-in.
+  inside rm /etc/systemd/system/skelvane.service.d/mqtt-lan.conf
+  inside systemctl daemon-reload
+fi
+cp "$work/profile-before-mqtt" "$state/SKELVANE.INI"
+inside systemctl restart skelvane
+
 step "APRS-IS: the unit's IP filter, and the drop-in that opens it"
 # The first address of the container that is not the loopback (the host's, where the
 # container shares its network; host0's in a network of its own): an APRS-IS server
@@ -105,20 +169,11 @@ cp "$aprs_is_sim" "$root/usr/local/bin/skelvane-aprs-is-sim"
 inside systemd-run -q -u skelvane-aprs-is-sim -p StandardOutput=file:/run/aprs-is.out \
   /usr/local/bin/skelvane-aprs-is-sim --address "$aprs_is_address" --port 14580 --keepalive 5 --record /run/aprs-is.record
 wait_for 10 inside test -s /run/aprs-is.out || fail "the APRS-IS server did not start"
-# Whether this container's systemd enforces a unit's IP filter at all: a kernel without
-# cgroup BPF leaves IPAddressDeny= without effect, and then what the unit alone cannot
-# reach cannot be shown. The filter drops the packets: a connect waits, and gives up.
 filter_holds=yes
-if inside systemd-run -q --wait --pipe -p IPAddressDeny=any -p IPAddressAllow=localhost \
-  timeout 3 bash -c "exec 3<>/dev/tcp/$aprs_is_address/14580" 2>/dev/null; then
-  filter_holds=no
-  echo "  NOTE: this container does not enforce IPAddressDeny= (a unit with IPAddressDeny=any reached"
-  echo "  $aprs_is_server); that the unit alone does not reach the server is not shown here"
-fi
+filter_holds "$aprs_is_address" 14580 || { filter_holds=no; no_filter "$aprs_is_server"; }
 # N0CALL's passcode; the profile holding it readable by its owner only.
 printf 'AprsIsServer=%s\nAprsIsPasscode=13023\nAprsIsInterval=1\n' "$aprs_is_server" >>"$state/SKELVANE.INI"
 chmod 600 "$state/SKELVANE.INI"
-journal() { inside journalctl -u skelvane --no-pager -o cat; }
 said() { journal | grep -qF "APRS-IS $aprs_is_server: $1"; }
 inside systemctl reload skelvane
 if [ "$filter_holds" = yes ]; then
