@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/eventloop.h"
@@ -57,6 +59,22 @@ bool PlainLiteral(const std::string& host, uint16 port, std::vector<TLookedUpAdd
   return false;
 }
 
+// "localhost" and the names under it are the loopback, always (RFC 6761, 6.3): a root
+// without /etc/hosts (a container, a minimal install) still finds a broker or a TNC
+// there, and no resolver is loaded for it. IPv4 first, as /etc/hosts has them.
+bool LocalhostName(std::string host, uint16 port, std::vector<TLookedUpAddress>& out) {
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!host.empty() && host.back() == '.') host.pop_back();
+  constexpr std::string_view Localhost = "localhost";
+  const bool local = host == Localhost ||
+                     (host.size() > Localhost.size() && host.ends_with(Localhost) &&
+                      host[host.size() - Localhost.size() - 1] == '.');
+  if (!local) return false;
+  PlainLiteral("127.0.0.1", port, out);
+  PlainLiteral("::1", port, out);
+  return true;
+}
+
 // A numeric address needs no server, and the system's own parser takes it without
 // waiting (c-ares would queue it as a lookup); getaddrinfo is left for the literals
 // inet_pton does not take, such as an IPv6 one with a scope ("fe80::1%eth0").
@@ -88,7 +106,8 @@ public:
   }
 
   void Start(const std::string& host, uint16 port, TLookedUp done) {
-    if (std::vector<TLookedUpAddress> numeric; NumericAddress(host, port, numeric)) {
+    if (std::vector<TLookedUpAddress> numeric;
+        NumericAddress(host, port, numeric) || LocalhostName(host, port, numeric)) {
       done(numeric);
       return;
     }

@@ -3,7 +3,7 @@
 // clients to come): c-ares asks the DNS servers of the system's configuration over
 // sockets the backend's loop watches, its timeouts come from a timer descriptor the loop
 // watches too, and the answer is handed over from there. A numeric address is answered
-// at once, inside the call, and so is a name in /etc/hosts.
+// at once, inside the call, and so are "localhost" and a name in /etc/hosts.
 #pragma once
 #include <sys/socket.h>
 
