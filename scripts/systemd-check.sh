@@ -118,7 +118,8 @@ printf 'MqttBroker=localhost\n' >>"$state/SKELVANE.INI"
 inside systemctl reload skelvane
 said_mqtt() { journal | grep -qF "MQTT $1: $2"; }
 wait_for 30 said_mqtt localhost "connected; publishing under skelvane/N0CALL-13" || fail "no connection to the broker on the loopback: $(journal | tail -n 20)"
-state_msg=$(inside timeout 20 mosquitto_sub -h localhost -t skelvane/N0CALL-13/state -C 1)
+# The root has no /etc/hosts: mosquitto_sub is given the address.
+state_msg=$(inside timeout 20 mosquitto_sub -h 127.0.0.1 -t skelvane/N0CALL-13/state -C 1) || fail "mosquitto_sub on the loopback: $state_msg"
 echo "  on the loopback, as mosquitto_sub received it: ${state_msg:0:160}..."
 echo "$state_msg" | grep -q '"lastRecord":"' || fail "the broker holds no state: $state_msg"
 # A broker on the local network: an address of the container in a private range (the
@@ -128,9 +129,11 @@ if [ -z "$lan" ]; then
   echo "  NOTE: the container has no address in a private range; the local network's broker is not shown here"
 else
   case $lan in *:*) lan_host="[$lan]" ;; *) lan_host=$lan ;; esac
-  printf 'listener 1884 %s\nallow_anonymous true\n' "$lan" >"$root/run/mqtt-lan.conf"
-  inside systemd-run -q -u skelvane-lan-broker /usr/sbin/mosquitto -c /run/mqtt-lan.conf
-  wait_for 10 inside mosquitto_pub -h "$lan" -p 1884 -t probe -m probe 2>/dev/null || fail "the local network's broker did not start"
+  # (The container's /run is its own tmpfs: the file goes where the root shows it.)
+  printf 'listener 1884 %s\nallow_anonymous true\n' "$lan" >"$root/etc/mosquitto/lan-broker.conf"
+  inside systemd-run -q -u skelvane-lan-broker /usr/sbin/mosquitto -c /etc/mosquitto/lan-broker.conf
+  wait_for 10 inside mosquitto_pub -h "$lan" -p 1884 -t probe -m probe 2>/dev/null \
+    || fail "the local network's broker did not start: $(inside journalctl -u skelvane-lan-broker --no-pager -o cat | tail -n 5)"
   echo "  local network's broker: $lan_host:1884"
   cp "$work/profile-before-mqtt" "$state/SKELVANE.INI"
   printf 'MqttBroker=%s:1884\n' "$lan_host" >>"$state/SKELVANE.INI"
@@ -147,7 +150,8 @@ else
   inside systemctl daemon-reload
   inside systemctl restart skelvane
   wait_for 30 said_mqtt "$lan_host:1884" "connected; publishing under skelvane/N0CALL-13" || fail "with the drop-in no connection: $(journal | tail -n 20)"
-  state_msg=$(inside timeout 20 mosquitto_sub -h "$lan" -p 1884 -t skelvane/N0CALL-13/state -C 1)
+  state_msg=$(inside timeout 20 mosquitto_sub -h "$lan" -p 1884 -t skelvane/N0CALL-13/state -C 1) \
+    || fail "mosquitto_sub on $lan_host:1884: $state_msg"
   echo "  with the drop-in, as mosquitto_sub received it: ${state_msg:0:160}..."
   echo "$state_msg" | grep -q '"lastRecord":"' || fail "the local network's broker holds no state: $state_msg"
   # The APRS-IS step below shows the unit's filter again, without this drop-in.
