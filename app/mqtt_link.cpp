@@ -17,6 +17,8 @@ constexpr std::int64_t MsPerSecond = 1000;
 //   skelvane: MQTT localhost: connected; publishing under skelvane/N0CALL
 constexpr const char TellPrefix[] = "MQTT ";
 constexpr const char NoConnackWhy[] = "the broker did not answer the login";
+// The TCP connection itself was not made in time: a filter that drops the packets, a host that is down.
+const std::string NoConnectionWhy = "no connection within " + std::to_string(MqttConnectMs / MsPerSecond) + " seconds";
 constexpr const char LostWhy[] = "the connection was lost";
 
 std::int64_t RealSteadyMs() {
@@ -160,7 +162,7 @@ void TMqttLink::Tick() {
       else if (Client.State() == TMqttState::Failed)
         Fail(Client.FailureText(), Client.Failure() == TMqttFailure::Refused);
       else if (now >= DeadlineMs)
-        Fail(NoConnackWhy);
+        Fail(Client.Reached() ? NoConnackWhy : NoConnectionWhy);
       if (State_ != TMqttLinkState::Connected) return;
       break;
     case TMqttLinkState::Connected:

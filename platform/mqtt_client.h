@@ -44,6 +44,8 @@ public:
   // Starts a connection, dropping any earlier one.
   void Connect(const TMqttSettings& settings);
   TMqttState State() const;
+  // Whether this connection reached the broker: its TCP connection was made.
+  bool Reached() const;
   TMqttFailure Failure() const;
   // The library's own words for the failure, e.g. "Connection Refused: not authorised.".
   std::string FailureText() const;

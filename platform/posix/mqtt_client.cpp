@@ -22,6 +22,8 @@ void TMqttClient::Connect(const TMqttSettings& settings) {
 
 TMqttState TMqttClient::State() const { return Impl->State; }
 
+bool TMqttClient::Reached() const { return Impl->Reached; }
+
 TMqttFailure TMqttClient::Failure() const { return Impl->Failure; }
 
 std::string TMqttClient::FailureText() const { return Impl->FailureText; }

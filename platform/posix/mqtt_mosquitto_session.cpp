@@ -85,6 +85,8 @@ public:
     const auto self = weak.lock();
     if (!self || !self->M) return;
     self->Took(self->Lib->LoopRead(self->M, 1));
+    // The socket became ready without an error: its connection was made.
+    if (self->State != TMqttState::Failed) self->Reached = true;
     self->After(self);
   }
 
@@ -92,6 +94,8 @@ public:
     const auto self = weak.lock();
     if (!self || !self->M) return;
     self->Took(self->Lib->LoopWrite(self->M, 1));
+    // The socket became ready without an error: its connection was made.
+    if (self->State != TMqttState::Failed) self->Reached = true;
     self->After(self);
   }
 
@@ -182,6 +186,7 @@ public:
     std::string error;
     Lib = MosquittoLibrary(error);
     State = TMqttState::Connecting;
+    Reached = false;
     Failure = TMqttFailure::None;
     FailureText.clear();
     if (!Lib) {

@@ -37,6 +37,7 @@ public:
     Failure = TMqttFailure::None;
     FailureText.clear();
     SentConnect = false;
+    Reached = false;
     Rx.clear();
     PingSentMs = -1;
     Tcp.Connect(settings.Host, settings.Port);
@@ -94,7 +95,7 @@ private:
     c.WillRetain = true;
     c.KeepaliveSeconds = static_cast<std::uint16_t>(Settings.KeepaliveSeconds);
     const std::vector<std::uint8_t> packet = MqttConnectPacket(c);
-    SentConnect = true;
+    SentConnect = Reached = true;
     LastSentMs = LastReceivedMs = SteadyMs();
     if (packet.empty() || !Tcp.Write(packet.data(), packet.size()))
       Fail(TMqttFailure::Lost, packet.empty() ? "the login is longer than MQTT carries" : Tcp.FailureText());

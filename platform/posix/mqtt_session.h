@@ -29,6 +29,7 @@ struct TMqttClient::TImpl {
 
   bool UsesTls = false;  // which of the two this is
   TMqttState State = TMqttState::Idle;
+  bool Reached = false;
   TMqttFailure Failure = TMqttFailure::None;
   std::string FailureText;
   std::function<void(const std::string&, const std::string&)> Message;

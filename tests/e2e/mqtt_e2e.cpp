@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/station_run.h"
@@ -80,6 +81,28 @@ struct TSilentServer {
       Port = ntohs(a.sin_port);
   }
   ~TSilentServer() { close(Fd); }
+};
+
+// A port whose queue of connections not yet accepted is full: the system drops the
+// SYNs of one more, which waits as a connection through a filter that drops packets does.
+struct TFullServer {
+  TSilentServer Server;
+  std::vector<int> Queued;
+  TFullServer() {
+    listen(Server.Fd, 0);
+    for (int i = 0; i < 4; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<uint16_t>(Server.Port));
+      (void)!connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      Queued.push_back(fd);
+    }
+  }
+  ~TFullServer() {
+    for (int fd : Queued) close(fd);
+  }
 };
 
 enum class TBrokerKind { Anonymous, Password, Tls };
@@ -367,7 +390,7 @@ TEST(MqttRestartE2E, BrokerBackAfterAMinuteGetsOnlineDiscoveryAndState) {
   run.ExpectEndsOnTerm();
 }
 
-enum class TFault { Absent, WrongPassword, UnknownCa, AnotherName, NeverAnswers, StopsReading };
+enum class TFault { Absent, NoConnection, WrongPassword, UnknownCa, AnotherName, NeverAnswers, StopsReading };
 
 struct TFaultRow {
   const char* Name;
@@ -378,6 +401,7 @@ void PrintTo(const TFaultRow& row, std::ostream* os) { *os << row.Name; }
 
 const TFaultRow FaultRows[] = {
     {"Absent", TFault::Absent, "lost: Connection refused"},
+    {"NoConnection", TFault::NoConnection, "lost: no connection within 15 seconds"},
     {"WrongPassword", TFault::WrongPassword, "lost: Connection Refused: not authorised.; connecting again in 60 seconds"},
     {"UnknownCa", TFault::UnknownCa, "lost: the TLS handshake failed"},
     // The right CA, but the broker reached by an address its certificate does not name.
@@ -395,11 +419,13 @@ TEST_P(MqttFaultE2E, FeedGoesOnAndTheFailureIsToldOnce) {
   TRun run;
   TBrokerFiles files(run.Dir.Path());
   TSilentServer silent;
+  TFullServer full;
   std::unique_ptr<TBroker> broker;
   std::string keys;
   switch (row.Fault) {
     case TFault::Absent: keys = "MqttBroker=127.0.0.1:" + std::to_string(FreePort()) + "\n"; break;
     case TFault::NeverAnswers: keys = "MqttBroker=127.0.0.1:" + std::to_string(silent.Port) + "\n"; break;
+    case TFault::NoConnection: keys = "MqttBroker=127.0.0.1:" + std::to_string(full.Server.Port) + "\n"; break;
     case TFault::WrongPassword:
       ASSERT_NO_FATAL_FAILURE(files.MakePasswords());
       broker = std::make_unique<TBroker>(run.Dir.Path(), TBrokerKind::Password);

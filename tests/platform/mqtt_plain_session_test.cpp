@@ -76,6 +76,7 @@ TEST_F(MqttPlainSession, LogsInSubscribesPublishesAndStopsCleanly) {
   expected.KeepaliveSeconds = 1;
   EXPECT_EQ(Login(), Str(MqttConnectPacket(expected)));
   EXPECT_EQ(Client.State(), TMqttState::Connecting);
+  EXPECT_TRUE(Client.Reached());
   ASSERT_NO_FATAL_FAILURE(Accepted());
   // A plain connection costs a station no library.
   EXPECT_FALSE(Mapped("libmosquitto"));
@@ -142,6 +143,7 @@ TEST_F(MqttPlainSession, NoBrokerOnThePortIsNoAddress) {
   EXPECT_TRUE(ServeUntil(Client, 2000, [&] { return Client.State() == TMqttState::Failed; }));
   EXPECT_EQ(Client.Failure(), TMqttFailure::NoAddress);
   EXPECT_EQ(Client.FailureText(), "Connection refused");
+  EXPECT_FALSE(Client.Reached());
 }
 
 // A PINGREQ within each keepalive period; a broker that leaves one unanswered for a
