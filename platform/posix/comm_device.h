@@ -2,6 +2,8 @@
 // The serial driver's inside: one open device with its queues, error bits and
 // notification state, and the operations the public calls are built from.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <deque>
 #include <limits>
@@ -117,6 +119,8 @@ void MaybeNotify(const TCommDevicePtr& dev);
 // A process of the session whose controlling terminal the open terminal fd is (a
 // login on it), 0 when it is no session's.
 long SessionOnTerminal(int fd);
+// Whether process pid ("1234") has the terminal ours open (the same device node).
+bool ProcessHoldsTerminal(const char* pid, const struct stat& ours);
 
 // --- telling the operator (comm_report.cpp) ---
 // The reason an open failed with errno err, for the operator; empty when the path is

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,14 +38,17 @@ dev_t ControllingTerminal(const std::string& stat) {
   return makedev((nr >> 8) & 0xFFF, (nr & 0xFF) | ((nr >> 12) & 0xFFF00));
 }
 
+}  // namespace
+
 // The terminal number alone names a terminal of every devpts instance: a container's
 // /dev/pts/0 has the same number as the machine's. A process whose descriptors can be
 // seen holds ours only if one of them is on the very same device node; one whose
-// descriptors cannot be seen (another user's) is taken to hold it.
-bool HoldsTerminal(const char* pid, const struct stat& ours) {
+// descriptors cannot be seen (another user's) is taken to hold it, and one that has
+// ended since its terminal was read holds nothing.
+bool ProcessHoldsTerminal(const char* pid, const struct stat& ours) {
   const std::string dir = std::string("/proc/") + pid + "/fd";
   DIR* fds = opendir(dir.c_str());
-  if (!fds) return true;
+  if (!fds) return errno != ENOENT;
   bool holds = false;
   for (const dirent* e; !holds && (e = readdir(fds)) != nullptr;) {
     if (e->d_name[0] == '.') continue;
@@ -54,8 +58,6 @@ bool HoldsTerminal(const char* pid, const struct stat& ours) {
   closedir(fds);
   return holds;
 }
-
-}  // namespace
 
 long SessionOnTerminal(int fd) {
   // The program's own terminal is its session's.
@@ -74,7 +76,7 @@ long SessionOnTerminal(int fd) {
     if (!f) continue;  // it has ended meanwhile
     const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
-    if (ControllingTerminal(std::string(buf, n)) == st.st_rdev && HoldsTerminal(e->d_name, st))
+    if (ControllingTerminal(std::string(buf, n)) == st.st_rdev && ProcessHoldsTerminal(e->d_name, st))
       holder = std::strtol(e->d_name, nullptr, 10);
   }
   closedir(proc);
