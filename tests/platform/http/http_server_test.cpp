@@ -335,6 +335,10 @@ TEST_F(HttpServer, TheLoopsTimerKeepsItsPaceWhileHostileClientsHangOn) {
   TClock::duration widest{};
   for (size_t i = 1; i < fired.size(); ++i) widest = std::max(widest, fired[i] - fired[i - 1]);
   EXPECT_LT(widest, std::chrono::milliseconds(600)) << "fired " << fired.size() << " times";
+  // The trickle's head is overdue about when the crowd's time ends (the head's limit is
+  // 3 s from its accept): its close may come a little after, on a machine under load.
+  const auto closeBy = TClock::now() + std::chrono::seconds(2);
+  while (!slow.Pull() && TClock::now() < closeBy) RunFor(0.1);
   EXPECT_TRUE(slow.Pull());
   EXPECT_TRUE(Seen.empty());
   idle.clear();
