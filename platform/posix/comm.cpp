@@ -155,7 +155,7 @@ int ReadComm(int16 id, void* buf, int size) {
   if (!dev) return IE_NOPEN;
   // Drain first: with no loop pumping, this is the only reception there is.
   if (DrainForRead(*dev) || dev->HungUp) MaybeNotify(dev);
-  if (dev->HungUp) {
+  if (dev->HungUp && dev->Rx.Empty()) {
     // Reported once; afterwards the line just stays silent.
     if (!dev->ReadFailPending) return 0;
     dev->ReadFailPending = false;

@@ -50,10 +50,10 @@ bool ReadCounts(int fd, TFrameCounts& counts) {
 void MarkHungUp(TCommDevice& dev) {
   if (dev.HungUp) return;
   dev.HungUp = true;
-  // Reported by the next ReadComm, not through the error bits, so that the owner's
-  // next read tells the operator.
+  // Reported by the owner's read once it has taken what came before the hangup (the
+  // last records of a station unplugged), not through the error bits, so that the
+  // owner's read tells the operator.
   dev.ReadFailPending = true;
-  dev.Rx.Clear();
   dev.Tx.Clear();
   dev.PriorityPending = false;
   if (TEventLoop* loop = GetEventLoop()) {

@@ -407,6 +407,33 @@ TEST_F(Driver, HangupIsReportedOnceAndStopsTheWatch) {
   EXPECT_EQ(CloseComm(other), 0);
 }
 
+// What came before the hangup is read before the failure: the last records of a
+// station that was unplugged are kept.
+TEST_F(Driver, BytesThatCameBeforeAHangupAreReadBeforeItsFailure) {
+  TTestPty pty;
+  MapComPort(1, pty.Path());
+  TNotifyWindow w;
+  int16 id = OpenComm("COM1", CommQueueBytes, CommQueueBytes);
+  ASSERT_EQ(id, 0);
+  ASSERT_TRUE(EnableCommNotification(id, w.Handle, 64, -1));
+  pty.Send("last record\r");
+  while (UnreadOnLine(pty) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  headless::Pump(0);  // taken into the queue: fewer bytes than the threshold, no notice yet
+  EXPECT_TRUE(w.Calls.empty());
+  EXPECT_EQ(UnreadOnLine(pty), 0);
+  pty.Hangup();
+  headless::Pump(0);
+  EXPECT_FALSE(w.Calls.empty()) << "the hangup is announced though fewer bytes than the threshold wait";
+  std::string got;
+  char buf[4];
+  int n = 0;
+  while ((n = ReadComm(id, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  EXPECT_EQ(got, "last record\r");
+  EXPECT_LT(n, 0);
+  EXPECT_EQ(ReadComm(id, buf, sizeof buf), 0);
+  EXPECT_EQ(CloseComm(id), 0);
+}
+
 TEST_F(Driver, WorksWithoutAnEventLoop) {
   TEventLoop* loop = GetEventLoop();
   SetEventLoop(nullptr);
