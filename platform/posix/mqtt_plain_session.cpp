@@ -36,7 +36,6 @@ public:
     State = TMqttState::Connecting;
     Failure = TMqttFailure::None;
     FailureText.clear();
-    SentConnect = false;
     Reached = false;
     Rx.clear();
     PingSentMs = -1;
@@ -54,15 +53,15 @@ public:
 
   void Serve() override {
     if (State != TMqttState::Connecting && State != TMqttState::Connected) return;
-    if (!SentConnect && Tcp.State() == TTcpState::Connected) SendConnect();
+    if (!Reached && Tcp.State() == TTcpState::Connected) SendConnect();
     Take();
     if (State == TMqttState::Failed) {
       Tcp.Close();
       return;
     }
     if (Tcp.State() == TTcpState::Failed) {
-      // Before the CONNECT went, no address took the connection.
-      Fail(SentConnect ? TMqttFailure::Lost : TMqttFailure::NoAddress, Tcp.FailureText());
+      // Before the CONNECT went (the broker reached), no address took the connection.
+      Fail(Reached ? TMqttFailure::Lost : TMqttFailure::NoAddress, Tcp.FailureText());
       Tcp.Close();
       return;
     }
@@ -95,7 +94,7 @@ private:
     c.WillRetain = true;
     c.KeepaliveSeconds = static_cast<std::uint16_t>(Settings.KeepaliveSeconds);
     const std::vector<std::uint8_t> packet = MqttConnectPacket(c);
-    SentConnect = Reached = true;
+    Reached = true;  // the CONNECT goes now
     LastSentMs = LastReceivedMs = SteadyMs();
     if (packet.empty() || !Tcp.Write(packet.data(), packet.size()))
       Fail(TMqttFailure::Lost, packet.empty() ? "the login is longer than MQTT carries" : Tcp.FailureText());
@@ -177,7 +176,6 @@ private:
 
   TTcpClient Tcp;
   TMqttSettings Settings;
-  bool SentConnect = false;
   std::vector<std::uint8_t> Rx;
   std::int64_t LastSentMs = 0, LastReceivedMs = 0;
   std::int64_t PingSentMs = -1;  // a PINGREQ is unanswered since then
