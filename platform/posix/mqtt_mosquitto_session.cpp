@@ -168,16 +168,15 @@ public:
     if (!Settings.WillTopic.empty())
       Lib->WillSet(M, Settings.WillTopic.c_str(), static_cast<int>(Settings.WillPayload.size()),
                    Settings.WillPayload.data(), QosWill, true);
-    if (Settings.Tls) {
-      std::string error;
-      Tls = NewBrokerTlsContext(Settings.Host, Settings.CaFile, error);
-      if (!Tls) {
-        Fail(TMqttFailure::Tls, error);
-        return;
-      }
-      Lib->VoidOption(M, MOSQ_OPT_SSL_CTX, Tls);
-      Lib->IntOption(M, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 0);
+    // This session is the TLS one: a plain connection never comes here.
+    std::string error;
+    Tls = NewBrokerTlsContext(Settings.Host, Settings.CaFile, error);
+    if (!Tls) {
+      Fail(TMqttFailure::Tls, error);
+      return;
     }
+    Lib->VoidOption(M, MOSQ_OPT_SSL_CTX, Tls);
+    Lib->IntOption(M, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 0);
     Took(Lib->ConnectAsync(M, address.c_str(), Settings.Port, Settings.KeepaliveSeconds));
     After(self);
   }
