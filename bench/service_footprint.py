@@ -110,8 +110,8 @@ def measure(subject, build, settle, seconds, work):
                 raise RuntimeError(f"skelvaned did not open its web page: {said}")
             if subject == ARCHIVE and not os.path.exists(os.path.join(work, "skelvane.sdb")):
                 raise RuntimeError(f"skelvaned wrote no archive: {said}")
-            if subject == MQTT and ": connected; publishing under" not in said:
-                raise RuntimeError(f"skelvaned did not reach its broker: {said}")
+            if subject == MQTT:
+                footprint.check_mqtt(subject, said)
             if subject == APRS_IS:
                 footprint.check_aprs_is(subject, said)
         return figures
